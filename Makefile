@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 CONFIGURE = cmake -G Ninja -DTESSARINE_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: all deps build run test check check-sanitize fuzz-smoke bench deb clean
+.PHONY: all deps build run test release check check-sanitize fuzz-smoke bench deb clean
 
 all: build
 
@@ -19,8 +19,16 @@ build: deps
 run: build
 	./build/tessarine $(ARGS)
 
-# The whole suite: the normal build, the sanitizer build and the fuzz smoke runs.
-test: check check-sanitize fuzz-smoke
+# The whole suite as CI runs it: the program built as users get it, every
+# test built and run under the sanitizers, and the fuzz smoke runs. The tests
+# are compiled once, in the sanitizer build: a second build of them without
+# sanitizers would double CI's time (`make check` runs them so).
+test: release check-sanitize fuzz-smoke
+
+# The programs, plug-ins and benchmarks without the tests, optimised.
+release: deps
+	$(CONFIGURE) -S . -B build-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_TESTS=OFF
+	cmake --build build-release -j $(JOBS)
 
 check: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -45,4 +53,4 @@ deb: build
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-release build-sanitize build-fuzz

@@ -40,6 +40,10 @@ function(tessarine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock tessarine_options)
+  # The code under test is optimised as users get it; the tests' own code
+  # is not, because optimising assertion-heavy test files doubles the
+  # build's time and finds nothing.
+  target_compile_options(${name} PRIVATE -O0)
   target_compile_definitions(${name} PRIVATE
     TESSARINE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     TESSARINE_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
