@@ -49,6 +49,8 @@ bool readFully(int fd, std::uint64_t offset, MutableByteView out)
     return true;
 }
 
+} // namespace
+
 bool writeAll(int fd, ByteView content)
 {
     std::size_t done = 0;
@@ -62,8 +64,6 @@ bool writeAll(int fd, ByteView content)
     }
     return true;
 }
-
-} // namespace
 
 Result<Bytes> readWholeFile(const std::filesystem::path& path, std::size_t maxSize)
 {

@@ -19,6 +19,10 @@ Result<Bytes> readWholeFile(const std::filesystem::path& path, std::size_t maxSi
 // over `path`, so a crash or a full disk leaves the old file or the new one.
 Status replaceFile(const std::filesystem::path& path, ByteView content);
 
+// Writes all of `content` to `fd`, going on after interrupted writes; false
+// when the file takes no more.
+bool writeAll(int fd, ByteView content);
+
 // Creates a folder and its missing parents with mode 0700.
 Status makeFolders(const std::string& folder);
 

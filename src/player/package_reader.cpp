@@ -45,20 +45,6 @@ private:
     int m_error = 0;
 };
 
-bool writeAll(int fd, base::ByteView content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 // A fresh file of our own in the folder, then a rename over `name`: whatever
 // stood under that name (a link, a file with other links to it) is replaced
 // as a directory entry and never opened.
@@ -75,7 +61,7 @@ base::Status writeInFolder(const FolderHandle& folder, const std::string& name, 
     }
     if (fd < 0)
         return base::fail(std::string("cannot create a file in the folder: ") + std::strerror(errno));
-    bool written = writeAll(fd, content);
+    bool written = base::writeAll(fd, content);
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;

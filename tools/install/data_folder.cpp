@@ -24,20 +24,6 @@ bool plainName(std::string_view name)
         && name.find('\0') == std::string_view::npos;
 }
 
-bool writeAll(int fd, base::ByteView content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 } // namespace
 
 base::Result<DataFolder> DataFolder::openRoot(const std::string& path)
@@ -119,7 +105,7 @@ base::Status DataFolder::writeFile(std::string_view name, base::ByteView content
         return systemError("cannot create a file in", m_path);
     // The mode is set on the open file, so the umask cannot take the
     // executable bit off an installed screensaver.
-    bool written = writeAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool written = base::writeAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;

@@ -1,5 +1,7 @@
 #include "storage/scene_io/backup_file.h"
 
+#include "base/files.h"
+
 #include <fcntl.h>    // Required for: open(), O_* flags, renameat2 flags
 #include <sys/stat.h> // Required for: lstat(), fchmod()
 #include <unistd.h>   // Required for: write(), fsync(), close(), link(), unlink()
@@ -17,20 +19,6 @@ constexpr int temporaryNameAttempts = 100;
 base::Error systemError(const std::string& what, const std::string& path, int error)
 {
     return base::fail(what + " " + path + ": " + std::strerror(error));
-}
-
-bool writeAll(int fd, base::ByteView content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 // A hidden name beside the file, so the final rename never crosses a file
@@ -105,7 +93,7 @@ base::Status writeKeepingBackup(const std::filesystem::path& path, base::ByteVie
         return systemError("cannot create a file beside", target, errno);
     // A save keeps the permissions the file had.
     bool written = (!exists || !S_ISREG(old.st_mode) || ::fchmod(fd, old.st_mode & 07777) == 0)
-        && writeAll(fd, content) && ::fsync(fd) == 0;
+        && base::writeAll(fd, content) && ::fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;
