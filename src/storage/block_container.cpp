@@ -1,5 +1,7 @@
 #include "storage/block_container.h"
 
+#include "storage/counted_table.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -185,25 +187,17 @@ base::Status BlockContainer::parse(base::ByteView data)
 {
     clear();
     base::ByteReader reader(data);
-    std::int32_t count = 0;
-    if (!reader.i32(count))
-        return base::fail("container of " + std::to_string(data.size()) + " bytes has no room for its count");
-    if (count < 0)
-        return base::fail("container count " + std::to_string(count) + " is negative");
-    // The whole table must be there before anything is allocated, which also
-    // bounds the slot array by the input's size.
-    const auto entries = static_cast<std::size_t>(count);
-    if (entries > reader.remaining() / tableEntrySize)
-        return base::fail("container table of " + std::to_string(count) + " entries runs past the "
-                          + std::to_string(data.size()) + " bytes of data");
-    const base::ByteView table = reader.bytes(entries * tableEntrySize);
+    const base::Result<base::ByteView> table = readCountedTable(reader, tableEntrySize, "container table", "entries");
+    if (!table)
+        return table.error();
+    const std::size_t entries = table->size() / tableEntrySize;
 
     std::vector<Slot> slots;
     slots.reserve(entries);
     base::Status status;
     for (std::size_t i = 0; i < entries; ++i) {
-        const std::int32_t key = base::loadI32(table, i * tableEntrySize);
-        const std::int32_t size = base::loadI32(table, i * tableEntrySize + 4);
+        const std::int32_t key = base::loadI32(*table, i * tableEntrySize);
+        const std::int32_t size = base::loadI32(*table, i * tableEntrySize + 4);
         const std::string which = "block " + std::to_string(i) + " (key " + std::to_string(key) + ")";
         if (size < 0) {
             status = base::fail(which + " has a negative size " + std::to_string(size));

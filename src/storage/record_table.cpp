@@ -1,5 +1,7 @@
 #include "storage/record_table.h"
 
+#include "storage/counted_table.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -95,23 +97,15 @@ base::Status RecordTable::parse(base::ByteView data)
 {
     clear();
     base::ByteReader reader(data);
-    std::int32_t count = 0;
-    if (!reader.i32(count))
-        return base::fail("record table of " + std::to_string(data.size()) + " bytes has no room for its count");
-    if (count < 0)
-        return base::fail("record table count " + std::to_string(count) + " is negative");
-    // The key table must be there before anything is allocated, which also
-    // bounds the slot array by the input's size.
-    const auto entries = static_cast<std::size_t>(count);
-    if (entries > reader.remaining() / 4)
-        return base::fail("record table of " + std::to_string(count) + " keys runs past the "
-                          + std::to_string(data.size()) + " bytes of data");
-    const base::ByteView keys = reader.bytes(entries * 4);
+    const base::Result<base::ByteView> keys = readCountedTable(reader, 4, "record table", "keys");
+    if (!keys)
+        return keys.error();
+    const std::size_t entries = keys->size() / 4;
 
     const std::size_t whole = m_recordSize == 0 ? entries : std::min(entries, reader.remaining() / m_recordSize);
     std::vector<Slot> slots(whole);
     for (std::size_t i = 0; i < whole; ++i) {
-        const std::int32_t key = base::loadI32(keys, i * 4);
+        const std::int32_t key = base::loadI32(*keys, i * 4);
         const base::ByteView record = reader.bytes(m_recordSize);
         // A negative key marks a free slot; it keeps its place but no data.
         if (key >= 0) {
