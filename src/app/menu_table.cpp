@@ -111,7 +111,7 @@ constexpr std::array lightsMenu{
     item(commandPointLight, "P&oint"),
     item(commandSpotLight, "&Spot"),
     separator,
-    item(commandHideLightBoxes, "Hide Light Boxs"),
+    check(commandHideLightBoxes, "Hide Light Boxs", false),
     item(commandSceneSetup, "Ambiental"),
 };
 
