@@ -111,6 +111,7 @@ constexpr std::array lightsMenu{
     item(commandPointLight, "P&oint"),
     item(commandSpotLight, "&Spot"),
     separator,
+    item(commandProperties, "Light Properties"),
     check(commandHideLightBoxes, "Hide Light Boxs", false),
     item(commandSceneSetup, "Ambiental"),
 };

@@ -12,6 +12,7 @@
 #include "scene/scene_light.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -218,7 +219,7 @@ TEST(NormalsDialog, AsksForTheAngleAndGivesTheTextOnOkOnly)
 
 // --- through the main window ---------------------------------------------------------
 
-TEST(LightPropertiesCommand, OpensTheLightDialogOnTheSelectedSpotLight)
+TEST(LightPropertiesCommand, TheLightsMenuOpensTheLightDialogOnTheSelectedSpotLight)
 {
     ProgramContext program;
     program.shell.programFolder = "/opt/tessarine/";
@@ -239,7 +240,14 @@ TEST(LightPropertiesCommand, OpensTheLightDialogOnTheSelectedSpotLight)
         field(dialog, "umbra")->setText("30");
         click(dialog, "ok");
     });
-    window.shell().dispatch(commandProperties);
+    // The "Lights" menu's own item for the command.
+    QAction* item = nullptr;
+    for (QAction* action : window.commandActions(commandProperties)) {
+        if (action->text() == "Light Properties")
+            item = action;
+    }
+    ASSERT_NE(item, nullptr);
+    item->trigger();
     EXPECT_TRUE(opened);
     EXPECT_NEAR(spot.light->umbra(), 0.52333f, 1e-5f);
 }
