@@ -89,7 +89,10 @@ void EditorShell::installCommands()
         scene::setSelectionBoxShown(m_scene.selection, !m_scene.selection.showSelectionBox);
         m_window.setChecked(commandBoundingBoxes, m_scene.selection.showSelectionBox);
     });
-    table.setHandler(commandHideLightBoxes, [this] { scene::toggleLightBoxes(m_scene, 2); });
+    table.setHandler(commandHideLightBoxes, [this] {
+        scene::toggleLightBoxes(m_scene, 2);
+        m_window.setChecked(commandHideLightBoxes, !m_scene.scene.lightBoxesShown);
+    });
     table.setHandler(commandFullScreen, [this] { toggleShow(); });
 
     for (const int command : {command640x480, command800x600, command1024x768, command1280x1024, command1600x1200,
@@ -177,6 +180,7 @@ void EditorShell::toggleShow()
         shell.showRunning = true;
     }
     m_scene.environment.showRunning = shell.showRunning;
+    m_window.setChecked(commandHideLightBoxes, !m_scene.scene.lightBoxesShown);
 }
 
 void EditorShell::changeDisplayMode(int width, int height, int depth)

@@ -111,7 +111,8 @@ constexpr std::array lightsMenu{
     item(commandPointLight, "P&oint"),
     item(commandSpotLight, "&Spot"),
     separator,
-    item(commandHideLightBoxes, "Hide Light Boxs"),
+    item(commandProperties, "Light Properties"),
+    check(commandHideLightBoxes, "Hide Light Boxs", false),
     item(commandSceneSetup, "Ambiental"),
 };
 

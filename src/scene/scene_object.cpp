@@ -434,7 +434,7 @@ void setFacesCamera(SceneContext& context, SceneObject& object, int mode)
 
 void generateNormals(SceneContext& context, SceneObject& object)
 {
-    if (const std::optional<std::string> angle = context.ui.enterText("Angle", "45"))
+    if (const std::optional<std::string> angle = context.ui.enterText(creaseAngleLabel, initialCreaseAngle))
         generateNormalsWithAngle(object, *angle);
 }
 

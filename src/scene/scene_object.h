@@ -102,6 +102,8 @@ void setFacesCamera(SceneContext& context, SceneObject& object, int mode);
 // "Generate Mesh Normals": asks for the crease angle in degrees ("Angle",
 // initially "45") and regenerates the mesh's normals; Cancel changes nothing.
 void generateNormals(SceneContext& context, SceneObject& object);
+inline constexpr std::string_view creaseAngleLabel = "Angle";
+inline constexpr std::string_view initialCreaseAngle = "45";
 // What OK does with the entered text: the crease angle is the number the
 // text starts with, in degrees.
 void generateNormalsWithAngle(SceneObject& object, std::string_view angleText);
