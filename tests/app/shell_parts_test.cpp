@@ -342,7 +342,8 @@ TEST_F(ProceduralParts, ASavedSceneBringsBackItsGeneratorsAndTheObjectsShowingTh
     EXPECT_EQ(m_scene.scene.textureGenerators[1]->instanceNumber(), static_cast<std::uint32_t>(waterId));
 
     // The package builder packs what the used-file list names.
-    const auto used = storage::scanUsedFiles(path, {m_program.shell.programFolder, m_program.shell.tempFolder, {}}, m_ui);
+    const storage::UsedFileFolders folders{m_program.shell.programFolder, m_program.shell.tempFolder, {}};
+    const auto used = storage::scanUsedFiles(path, folders, m_ui);
     ASSERT_TRUE(used);
     EXPECT_TRUE(used->holds(storage::UsedFileList::Objects, pool));
     EXPECT_TRUE(used->holds(storage::UsedFileList::Objects, m_program.shell.programFolder + "plugins/water.ptx"));

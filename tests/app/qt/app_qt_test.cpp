@@ -509,22 +509,35 @@ TEST_F(ProceduralTextures, TheTwentyFirstAddSaysTheLimit)
     EXPECT_EQ(used().count(), 20);
 }
 
-TEST_F(ProceduralTextures, TheMenuItemOpensTheDialogOverTheWindow)
+TEST_F(ProceduralTextures, TheMenuItemOpensTheDialogOverTheWindowAndSetupOverTheDialog)
 {
     MainWindow& window = open();
+    ASSERT_EQ(m_program.textureGenerators->addGenerator(m_program.shell.tempFolder + "plugins/plasma.ptx"), 0);
     QAction* item = window.commandActions(commandProceduralTextures).front();
     EXPECT_TRUE(item->isEnabled());
     QStringList plugins;
     QWidget* parent = nullptr;
+    QString form;
+    QWidget* formParent = nullptr;
     onNextDialog([&](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "PLUGLIST");
         parent = dialog.parentWidget();
         plugins = linesOf(*dialog.findChild<QListWidget*>("available"));
+        dialog.findChild<QListWidget*>("used")->setCurrentRow(0);
+        onNextDialog([&](QDialog& settings) {
+            form = settings.objectName();
+            formParent = settings.parentWidget();
+            settings.reject();
+        });
+        click(dialog, "setup");
         click(dialog, "ok");
     });
     item->trigger();
     EXPECT_EQ(plugins, (QStringList{"fire", "plasma"}));
     EXPECT_EQ(parent, &window);
+    EXPECT_EQ(form, "PLUGFORM");
+    EXPECT_NE(formParent, nullptr);
+    EXPECT_EQ(formParent ? formParent->objectName() : QString(), "PLUGLIST");
 }
 
 } // namespace

@@ -124,10 +124,10 @@ bool QtPluginUserInterface::showForm(std::string_view title, std::vector<plugins
             auto* box = new QDoubleSpinBox(&dialog);
             box->setDecimals(3);
             if (field.minimum <= field.maximum)
-                box->setRange(field.minimum, field.maximum);
+                box->setRange(double(field.minimum), double(field.maximum));
             else
-                box->setRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-            box->setValue(field.number);
+                box->setRange(-double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max()));
+            box->setValue(double(field.number));
             form->addRow(label, box);
             readBack.push_back([box, &field] { field.number = float(box->value()); });
             break;
