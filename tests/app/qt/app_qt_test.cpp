@@ -518,7 +518,7 @@ TEST_F(ProceduralTextures, TheMenuItemOpensTheDialogOverTheWindowAndSetupOverThe
     QStringList plugins;
     QWidget* parent = nullptr;
     QString form;
-    QWidget* formParent = nullptr;
+    QString formParent;
     onNextDialog([&](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "PLUGLIST");
         parent = dialog.parentWidget();
@@ -526,7 +526,7 @@ TEST_F(ProceduralTextures, TheMenuItemOpensTheDialogOverTheWindowAndSetupOverThe
         dialog.findChild<QListWidget*>("used")->setCurrentRow(0);
         onNextDialog([&](QDialog& settings) {
             form = settings.objectName();
-            formParent = settings.parentWidget();
+            formParent = settings.parentWidget() ? settings.parentWidget()->objectName() : QString();
             settings.reject();
         });
         click(dialog, "setup");
@@ -536,8 +536,7 @@ TEST_F(ProceduralTextures, TheMenuItemOpensTheDialogOverTheWindowAndSetupOverThe
     EXPECT_EQ(plugins, (QStringList{"fire", "plasma"}));
     EXPECT_EQ(parent, &window);
     EXPECT_EQ(form, "PLUGFORM");
-    EXPECT_NE(formParent, nullptr);
-    EXPECT_EQ(formParent ? formParent->objectName() : QString(), "PLUGLIST");
+    EXPECT_EQ(formParent, "PLUGLIST");
 }
 
 } // namespace
