@@ -10,7 +10,8 @@
 namespace tessarine::app {
 
 ShellParts::ShellParts(ProgramContext& program, scene::SceneContext& scene, plugins::TextureGenerators& generators)
-    : m_program(program), m_scene(scene), m_animation(scene), m_generators(generators), m_store(generators)
+    : m_program(program), m_scene(scene), m_animation(scene), m_generators(generators), m_store(generators),
+      m_sceneGenerators(generators, scene)
 {
     scene::installTextureHooks(m_scene);
     animation::installAnimationTick(m_animation);

@@ -12,6 +12,7 @@
 #include "app/editor_shell.h"
 #include "app/generator_store.h"
 #include "app/program_context.h"
+#include "plugins/scene_generators.h"
 #include "scene/scene_context.h"
 
 namespace tessarine::app {
@@ -50,6 +51,8 @@ private:
     animation::Grid m_grid;
     plugins::TextureGenerators& m_generators;
     GeneratorStore m_store;
+    // Objects find the generators through the scene's slots.
+    plugins::SceneGenerators m_sceneGenerators;
 };
 
 } // namespace tessarine::app

@@ -86,6 +86,7 @@ TextureGenerators::Added TextureGenerators::add(std::string_view path, base::Byt
     TextureGenerator& made = *(*empty = std::move(generator));
     m_host.makeInstance(made, **library, data, slot);
     added.slot = slot;
+    slotsChanged();
     return added;
 }
 
@@ -134,16 +135,27 @@ void TextureGenerators::deleteGenerator(std::size_t slot)
     std::move(m_slots.begin() + static_cast<std::ptrdiff_t>(slot) + 1, m_slots.end(),
               m_slots.begin() + static_cast<std::ptrdiff_t>(slot));
     m_slots.back().reset();
+    slotsChanged();
 }
 
 void TextureGenerators::deleteAll()
 {
+    bool ended = false;
     for (auto& generator : m_slots) {
         if (generator) {
             m_host.endInstance(*generator);
             generator.reset();
+            ended = true;
         }
     }
+    if (ended)
+        slotsChanged();
+}
+
+void TextureGenerators::slotsChanged() const
+{
+    if (m_slotsChanged)
+        m_slotsChanged();
 }
 
 void TextureGenerators::setEnabled(std::size_t slot, bool enabled)

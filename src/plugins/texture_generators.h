@@ -39,6 +39,8 @@ public:
     using SecondsClock = std::function<std::int64_t()>;
     // Objects showing the generator of this id take its texture again.
     using TextureReplaced = std::function<void(std::int32_t generatorId)>;
+    // A generator came or went, or slots moved down.
+    using SlotsChanged = std::function<void()>;
 
     // Without a clock the id draw reads the system's.
     explicit TextureGenerators(PluginHost& host, SecondsClock clock = {});
@@ -67,6 +69,8 @@ public:
     void setup(std::size_t slot);
     void preview(std::size_t slot);
     void setTextureReplaced(TextureReplaced callback) { m_textureReplaced = std::move(callback); }
+    // Whoever mirrors the slots (the scene's) is told after every change of them.
+    void setSlotsChanged(SlotsChanged callback) { m_slotsChanged = std::move(callback); }
 
     // Once per frame before the scene moves: "pRender" for every enabled
     // generator, slot order, with the display and the scene's animation time.
@@ -98,10 +102,12 @@ private:
     };
     Added add(std::string_view path, base::ByteView data);
     TextureGenerator* at(std::size_t slot);
+    void slotsChanged() const;
 
     PluginHost& m_host;
     SecondsClock m_clock;
     TextureReplaced m_textureReplaced;
+    SlotsChanged m_slotsChanged;
     std::array<std::unique_ptr<TextureGenerator>, slotCount> m_slots;
 };
 

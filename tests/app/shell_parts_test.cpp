@@ -10,10 +10,15 @@
 #include "plugins/recording_plugin_user_interface.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
+#include "scene/scene_object.h"
+#include "scene/textures.h"
 #include "scratch_folder.h"
+#include "storage/block_container.h"
+#include "storage/used_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -237,6 +242,111 @@ TEST_F(Parts, SetupProceduralTexturesIsEnabledOnlyWithPluginsInTheFolder)
     writeFile(m_folder.path() / "plugins" / "Fire.ptx", std::vector<std::uint8_t>{0});
     build();
     EXPECT_TRUE(m_window.enabled_.at(commandProceduralTextures));
+}
+
+// --- procedural textures -----------------------------------------------
+
+class ProceduralParts : public Parts {
+protected:
+    void SetUp() override
+    {
+        build();
+        // The card an object made from a picture is drawn on.
+        std::filesystem::copy_file(std::string(TESSARINE_RESOURCES) + "/Pixel3.x", m_folder.path() / "Pixel3.x");
+    }
+
+    void installPlugin(const std::filesystem::path& library)
+    {
+        std::filesystem::copy_file(library, m_folder.path() / "plugins" / library.filename());
+    }
+    plugins::TextureGenerators& generators() { return *m_program.textureGenerators; }
+    const plugins::TextureGenerator& generator(std::size_t slot) { return *generators().generator(slot); }
+
+    // A picture card whose texture is "*" + `generatorId`.
+    scene::SceneObject& card(std::int32_t generatorId)
+    {
+        const int slot = scene::loadObject(m_scene, std::string(TESSARINE_CORPUS) + "/bmp/g/rgb24.bmp");
+        EXPECT_EQ(slot, 0) << testing::PrintToString(m_ui.texts(base::UiEventKind::Message));
+        scene::SceneObject& object = *m_scene.scene.objects[0];
+        object.material.useTexture = 1;
+        scene::setProceduralTexture(object.material, generatorId);
+        EXPECT_EQ(scene::applyTexture(m_scene, object), scene::textureApplied);
+        return object;
+    }
+};
+
+TEST_F(ProceduralParts, RenderIsGivenTheDisplayAndTheTimeThePlaybackShows)
+{
+    installPlugin(std::string(TESSARINE_TEST_PLUGINS) + "/recording.ptx");
+    ASSERT_EQ(generators().addGenerator(m_program.shell.programFolder + "plugins/recording.ptx"), 0);
+    using Log = const char* (*)();
+    const auto log = reinterpret_cast<Log>(generator(0).library->symbol("recordedCalls"));
+    ASSERT_NE(log, nullptr);
+
+    m_scene.scene.lastKey = 20;
+    m_shell->dispatch(commandPlayLooping);
+    (void)m_scene.frames.sceneFrame->move(3.0f);
+    ASSERT_GT(m_scene.scene.animTime, 0.0f);
+    m_parts->beforeMove(m_shell->display());
+
+    const DisplayState& display = m_shell->display();
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "pRender(100,%d,%d,%d,%.3f) ", display.displayWidth,
+                  display.displayHeight, display.displayDepth, static_cast<double>(m_scene.scene.animTime));
+    EXPECT_NE(std::string(log()).find(expected), std::string::npos) << log() << " lacks " << expected;
+}
+
+TEST_F(ProceduralParts, ASavedSceneBringsBackItsGeneratorsAndTheObjectsShowingThem)
+{
+    installPlugin(std::string(TESSARINE_SAMPLE_PLUGINS) + "/plasma.ptx");
+    installPlugin(std::string(TESSARINE_SAMPLE_PLUGINS) + "/water.ptx");
+    const std::string pool = std::string(TESSARINE_CORPUS) + "/bmp/g/rgb24.bmp";
+    storage::BlockContainer waterData;
+    const std::string poolText = pool + '\0';
+    waterData.add(0, base::Bytes(poolText.begin(), poolText.end()));
+
+    ASSERT_EQ(generators().addGenerator(m_program.shell.programFolder + "plugins/plasma.ptx"), 0);
+    ASSERT_EQ(generators().addGenerator(m_program.shell.programFolder + "plugins/water.ptx", waterData.serialize()), 1);
+    generators().drawGeneratorId(0);
+    generators().drawGeneratorId(1);
+    const std::string longName(49, 'p');
+    generators().rename(0, longName);
+    generators().setEnabled(1, false);
+    const std::int32_t plasmaId = generator(0).generatorId;
+    const std::int32_t waterId = generator(1).generatorId;
+    card(plasmaId);
+
+    const std::string path = (m_folder.path() / "pool.tss").string();
+    m_ui.queueFileChoice(path);
+    m_shell->dispatch(commandSaveScene);
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
+    m_ui.queueAnswer(true);
+    m_shell->dispatch(commandNewScene);
+    ASSERT_EQ(generators().count(), 0u);
+    ASSERT_EQ(m_scene.scene.textureGenerators[0], nullptr);
+
+    m_ui.queueFileChoice(path);
+    m_shell->dispatch(commandLoadScene);
+    EXPECT_TRUE(m_ui.texts(base::UiEventKind::Message).empty())
+        << testing::PrintToString(m_ui.texts(base::UiEventKind::Message));
+    ASSERT_EQ(generators().count(), 2u);
+    EXPECT_EQ(generator(0).displayName, longName);
+    EXPECT_EQ(generator(0).generatorId, plasmaId);
+    EXPECT_TRUE(generator(0).enabled);
+    EXPECT_EQ(generators().displayLine(1), "water (water)  - Disabled");
+    EXPECT_EQ(generator(1).generatorId, waterId);
+    ASSERT_TRUE(m_scene.scene.objects[0]);
+    ASSERT_TRUE(generator(0).texture);
+    EXPECT_EQ(m_scene.scene.objects[0]->texture, generator(0).texture);
+    ASSERT_TRUE(m_scene.scene.textureGenerators[1]);
+    EXPECT_EQ(m_scene.scene.textureGenerators[1]->instanceNumber(), static_cast<std::uint32_t>(waterId));
+
+    // The package builder packs what the used-file list names.
+    const storage::UsedFileFolders folders{m_program.shell.programFolder, m_program.shell.tempFolder, {}};
+    const auto used = storage::scanUsedFiles(path, folders, m_ui);
+    ASSERT_TRUE(used);
+    EXPECT_TRUE(used->holds(storage::UsedFileList::Objects, pool));
+    EXPECT_TRUE(used->holds(storage::UsedFileList::Objects, m_program.shell.programFolder + "plugins/water.ptx"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/qt/command_icons.h"
 #include "app/qt/dialogs/about_dialog.h"
 #include "app/qt/dialogs/animation_bar.h"
+#include "app/qt/dialogs/procedural_textures_dialog.h"
 #include "app/qt/object_dialogs.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_user_interface.h"
@@ -116,6 +117,7 @@ MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUs
     if (m_parts)
         m_parts->installCommands(*m_shell);
     installObjectCommands(m_shell->commands(), m_scene, qtObjectDialogs(this, m_scene.colorChooser));
+    installProceduralTexturesCommand(*m_shell, m_program, m_ui, this);
     m_ui.setOwner(this);
     m_ui.setBeforeDialog([this] {
         m_shell->navigation().endDrag();

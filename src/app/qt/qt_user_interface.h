@@ -24,6 +24,7 @@ public:
     explicit QtUserInterface(std::string programFolder);
 
     void setOwner(QWidget* owner) { m_owner = owner; }
+    QWidget* owner() const { return m_owner; }
     void setBeforeDialog(std::function<void()> beforeDialog) { m_beforeDialog = std::move(beforeDialog); }
 
     void showMessage(std::string_view text) override;

@@ -5,6 +5,7 @@
 #include "app/command_ids.h"
 #include "app/qt/dialogs/animation_bar.h"
 #include "app/qt/dialogs/plugin_dialogs.h"
+#include "app/qt/dialogs/procedural_textures_dialog.h"
 #include "app/qt/main_window.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_shell.h"
@@ -16,10 +17,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -362,6 +367,176 @@ TEST_F(Window, PlayerStopsOnAKeyAClickAndCloseButNotOnAMove)
     EXPECT_EQ(window.loopEnds(), 2);
     window.shell().dispatch(commandSceneSetup);
     EXPECT_EQ(window.loopEnds(), 3);
+}
+
+// --- the procedural texture dialog ---------------------------------------
+
+QStringList linesOf(const QListWidget& list)
+{
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines << list.item(row)->text();
+    return lines;
+}
+
+// The dialog over the sample plug-ins fire and plasma in a program folder
+// of its own.
+class ProceduralTextures : public Window {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        const std::filesystem::path plugins = m_folder.path().toStdString() + "/plugins";
+        std::filesystem::create_directories(plugins);
+        for (const char* name : {"plasma.ptx", "fire.ptx"})
+            std::filesystem::copy_file(std::filesystem::path(TESSARINE_SAMPLE_PLUGINS) / name, plugins / name);
+        m_program.shell.programFolder = m_folder.path().toStdString() + "/";
+        m_program.shell.tempFolder = m_folder.path().toStdString() + "/";
+        startProgramParts(m_program, RunModeChoice{}, m_scene, m_ui, m_pluginUi);
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        m_window.reset();
+        endProgramParts(m_program);
+    }
+
+    ProceduralTexturesDialog& openDialog()
+    {
+        m_dialog = std::make_unique<ProceduralTexturesDialog>(nullptr, *m_program.textureGenerators,
+                                                              *m_program.pluginHost, m_ui);
+        m_dialog->show();
+        return *m_dialog;
+    }
+    template <typename Widget>
+    Widget& part(const char* name)
+    {
+        auto* found = m_dialog->findChild<Widget*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+    QListWidget& used() { return part<QListWidget>("used"); }
+    QListWidget& available() { return part<QListWidget>("available"); }
+    void press(const char* button) { QTest::mouseClick(&part<QAbstractButton>(button), Qt::LeftButton); }
+    // "<< Add" of the plug-in on that line of the right list.
+    void add(int plugin)
+    {
+        available().setCurrentRow(plugin);
+        press("add");
+    }
+
+    QTemporaryDir m_folder;
+    QtPluginUserInterface m_pluginUi;
+    std::unique_ptr<ProceduralTexturesDialog> m_dialog;
+};
+
+TEST_F(ProceduralTextures, OpensWithBothListsAndAddsTheSelectedPlugin)
+{
+    openDialog();
+    EXPECT_EQ(m_dialog->objectName(), "PLUGLIST");
+    EXPECT_TRUE(linesOf(used()).isEmpty());
+    EXPECT_EQ(linesOf(available()), (QStringList{"fire", "plasma"}));
+    for (const char* button : {"add", "delete", "deleteAll", "setup", "preview", "name", "ok"})
+        EXPECT_NE(m_dialog->findChild<QPushButton*>(button), nullptr) << button;
+    EXPECT_EQ(part<QPushButton>("add").text(), "<< Add");
+    EXPECT_EQ(part<QCheckBox>("enabled").text(), "Enabled");
+
+    add(1);
+    add(0);
+    EXPECT_EQ(linesOf(used()), (QStringList{"plasma (plasma) ", "fire (fire) "}));
+    // The same plug-in stays selected for the next "<< Add".
+    EXPECT_EQ(available().currentRow(), 0);
+    EXPECT_TRUE(available().currentItem()->isSelected());
+    EXPECT_NE(m_program.textureGenerators->generator(0)->generatorId,
+              m_program.textureGenerators->generator(1)->generatorId);
+}
+
+TEST_F(ProceduralTextures, TheSelectedLineIsNamedEnabledAndDeleted)
+{
+    openDialog();
+    add(1);
+    add(0);
+    QPushButton& name = part<QPushButton>("name");
+    QCheckBox& enabled = part<QCheckBox>("enabled");
+    used().setCurrentRow(0);
+    EXPECT_EQ(name.text(), "plasma");
+    EXPECT_TRUE(enabled.isChecked());
+
+    QTest::mouseClick(&enabled, Qt::LeftButton);
+    EXPECT_FALSE(m_program.textureGenerators->generator(0)->enabled);
+    EXPECT_EQ(linesOf(used()).front(), "plasma (plasma)  - Disabled");
+    EXPECT_EQ(used().currentRow(), 0);
+    // Showing the other line sets the box; that changes no generator.
+    used().setCurrentRow(1);
+    EXPECT_TRUE(enabled.isChecked());
+    EXPECT_FALSE(m_program.textureGenerators->generator(0)->enabled);
+
+    onNextDialog([](QDialog& box) {
+        EXPECT_EQ(box.objectName(), "DLGBOX");
+        EXPECT_EQ(box.findChild<QLabel*>("prompt")->text(), "Change Texture Name");
+        auto* field = box.findChild<QLineEdit*>("text");
+        EXPECT_EQ(field->text(), "fire");
+        field->setText("Hot");
+        click(box, "ok");
+    });
+    press("name");
+    EXPECT_EQ(name.text(), "Hot");
+    EXPECT_EQ(linesOf(used()), (QStringList{"plasma (plasma)  - Disabled", "Hot (fire) "}));
+    EXPECT_EQ(used().currentRow(), 1);
+
+    used().setCurrentRow(0);
+    press("delete");
+    EXPECT_EQ(linesOf(used()), QStringList{"Hot (fire) "});
+    EXPECT_EQ(name.text(), "");
+    EXPECT_TRUE(used().selectedItems().isEmpty());
+    press("deleteAll");
+    EXPECT_TRUE(linesOf(used()).isEmpty());
+    EXPECT_EQ(m_program.textureGenerators->count(), 0u);
+}
+
+TEST_F(ProceduralTextures, TheTwentyFirstAddSaysTheLimit)
+{
+    openDialog();
+    for (int i = 0; i < 20; ++i)
+        add(1);
+    QString text;
+    onNextDialog([&](QDialog& box) {
+        text = box.findChild<QPlainTextEdit*>("text")->toPlainText();
+        click(box, "ok");
+    });
+    add(1);
+    EXPECT_EQ(text, "Max # of textures is 20\n");
+    EXPECT_EQ(used().count(), 20);
+}
+
+TEST_F(ProceduralTextures, TheMenuItemOpensTheDialogOverTheWindowAndSetupOverTheDialog)
+{
+    MainWindow& window = open();
+    ASSERT_EQ(m_program.textureGenerators->addGenerator(m_program.shell.tempFolder + "plugins/plasma.ptx"), 0);
+    QAction* item = window.commandActions(commandProceduralTextures).front();
+    EXPECT_TRUE(item->isEnabled());
+    QStringList plugins;
+    QWidget* parent = nullptr;
+    QString form;
+    QString formParent;
+    onNextDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "PLUGLIST");
+        parent = dialog.parentWidget();
+        plugins = linesOf(*dialog.findChild<QListWidget*>("available"));
+        dialog.findChild<QListWidget*>("used")->setCurrentRow(0);
+        onNextDialog([&](QDialog& settings) {
+            form = settings.objectName();
+            formParent = settings.parentWidget() ? settings.parentWidget()->objectName() : QString();
+            settings.reject();
+        });
+        click(dialog, "setup");
+        click(dialog, "ok");
+    });
+    item->trigger();
+    EXPECT_EQ(plugins, (QStringList{"fire", "plasma"}));
+    EXPECT_EQ(parent, &window);
+    EXPECT_EQ(form, "PLUGFORM");
+    EXPECT_EQ(formParent, "PLUGLIST");
 }
 
 } // namespace

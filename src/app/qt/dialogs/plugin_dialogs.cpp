@@ -1,5 +1,6 @@
 #include "app/qt/dialogs/plugin_dialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -96,9 +97,18 @@ private:
 
 } // namespace
 
+QWidget* QtPluginUserInterface::owner() const
+{
+    // Over the dialog that asked (the manager dialog's "Setup" or "Preview"),
+    // so the form does not open behind it.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return m_owner;
+}
+
 bool QtPluginUserInterface::showForm(std::string_view title, std::vector<plugins::PluginFormField>& fields)
 {
-    QDialog dialog(m_owner);
+    QDialog dialog(owner());
     dialog.setObjectName("PLUGFORM");
     dialog.setWindowTitle(toQt(title));
     auto* layout = new QVBoxLayout(&dialog);
@@ -114,10 +124,10 @@ bool QtPluginUserInterface::showForm(std::string_view title, std::vector<plugins
             auto* box = new QDoubleSpinBox(&dialog);
             box->setDecimals(3);
             if (field.minimum <= field.maximum)
-                box->setRange(field.minimum, field.maximum);
+                box->setRange(double(field.minimum), double(field.maximum));
             else
-                box->setRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-            box->setValue(field.number);
+                box->setRange(-double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max()));
+            box->setValue(double(field.number));
             form->addRow(label, box);
             readBack.push_back([box, &field] { field.number = float(box->value()); });
             break;
@@ -169,7 +179,7 @@ bool QtPluginUserInterface::showForm(std::string_view title, std::vector<plugins
 void QtPluginUserInterface::showPreview(std::string_view title, const engine::TexturePtr& texture,
                                         const std::function<void(float time)>& renderAt)
 {
-    PreviewWindow preview(m_owner, texture, renderAt);
+    PreviewWindow preview(owner(), texture, renderAt);
     preview.setWindowTitle(toQt(title));
     preview.exec();
 }

@@ -18,6 +18,8 @@ public:
                      const std::function<void(float time)>& renderAt) override;
 
 private:
+    QWidget* owner() const;
+
     QWidget* m_owner = nullptr;
 };
 
