@@ -84,8 +84,8 @@ public:
         keyForm->addRow("Fog End", m_end);
         auto* colorRow = new QHBoxLayout;
         colorRow->addWidget(m_colorFlag);
-        colorRow->addWidget(m_swatch);
         colorRow->addWidget(chooseColor);
+        colorRow->addWidget(m_swatch);
         colorRow->addStretch();
         keyForm->addRow(colorRow);
 
