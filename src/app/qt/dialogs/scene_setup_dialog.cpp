@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +17,6 @@
 
 #include <initializer_list>
 
-#include <array>
 
 namespace tessarine::app {
 namespace {
@@ -144,7 +142,7 @@ public:
         ok->setObjectName("ok");
         cancel->setObjectName("cancel");
         ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
         auto* layout = new QVBoxLayout(this);
