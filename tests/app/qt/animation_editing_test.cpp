@@ -288,6 +288,7 @@ TEST_F(Editing, FogKeysAreAddedEditedRenumberedAndPlayedOnOk)
     QStringList renumbered;
     QString taken;
     QString digits;
+    bool animateAfterRenumber = true;
     onDialog("FOG", [&](QDialog& dialog) {
         click(dialog, "addKey");
         first = listed(dialog);
@@ -312,8 +313,12 @@ TEST_F(Editing, FogKeysAreAddedEditedRenumberedAndPlayedOnOk)
             entry.findChild<QLineEdit*>("text")->setText("5");
             click(entry, "ok");
         });
+        auto* animate = dialog.findChild<QCheckBox*>("animateFog");
+        animate->setChecked(true);
         click(dialog, "keyNumber");
         renumbered = listed(dialog);
+        // The list filled again shows the scene's choices: not animated yet.
+        animateAfterRenumber = animate->isChecked();
 
         dialog.findChild<QCheckBox*>("animateFog")->setChecked(true);
         click(dialog, "closed");
@@ -326,6 +331,7 @@ TEST_F(Editing, FogKeysAreAddedEditedRenumberedAndPlayedOnOk)
     EXPECT_EQ(taken, "Fog key with that index alredy exist!\n");
     EXPECT_EQ(renumbered, (QStringList{"1 Key - from: 0 to: 0 ", "2 Key - from: 0 to: 0 ",
                                        "5 Key - from: 12 to: 0 & Color"}));
+    EXPECT_FALSE(animateAfterRenumber);
     EXPECT_TRUE(m_scene.scene.animateFog);
     EXPECT_TRUE(m_scene.scene.fogClosed);
     EXPECT_TRUE(m_scene.scene.fogInterpolator);

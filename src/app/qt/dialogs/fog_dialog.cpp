@@ -149,7 +149,12 @@ public:
             showLines();
         });
         connect(m_keyButton, &QPushButton::clicked, this, [this] {
+            const std::optional<std::int32_t> before = m_state.selectedKey;
             animation::renumberFogKey(m_context, m_state);
+            // A key that moved fills the list again, and filling it shows the
+            // scene's own playing choices once more.
+            if (m_state.selectedKey != before)
+                showPlaying();
             showLines();
             showSelectedKey();
         });
@@ -160,8 +165,7 @@ public:
             accept();
         });
 
-        m_animate->setChecked(m_state.animateFog);
-        (m_state.closed ? m_closed : m_open)->setChecked(true);
+        showPlaying();
         showLines();
     }
 
@@ -186,6 +190,12 @@ private:
         }
         if (!m_state.selectedKey)
             showSelectedKey();
+    }
+
+    void showPlaying()
+    {
+        m_animate->setChecked(m_state.animateFog);
+        (m_state.closed ? m_closed : m_open)->setChecked(true);
     }
 
     void showSelectedKey()
