@@ -3,6 +3,7 @@
 #include "animation/key_tracks.h"
 #include "animation/playback.h"
 #include "app/command_ids.h"
+#include "app/editing_commands.h"
 #include "scene/textures.h"
 #include "storage/scene_io/scene_loader.h"
 #include "storage/scene_io/scene_writer.h"
@@ -77,6 +78,8 @@ void ShellParts::installCommands(EditorShell& shell)
     });
     table.setHandler(commandLoadScene, [this, &animation] { storage::loadSceneCommand(animation, "", m_store); });
     table.setHandler(commandSaveScene, [this, &scene] { storage::saveSceneCommand(scene, m_store); });
+
+    installEditingCommands(shell, m_grid);
 
     if (m_program.pluginHost)
         shell.window().setEnabled(commandProceduralTextures, !m_program.pluginHost->availablePlugins().empty());

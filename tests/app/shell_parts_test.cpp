@@ -7,10 +7,12 @@
 #include "app/editor_shell.h"
 #include "app/shell_parts.h"
 #include "base/recording_user_interface.h"
+#include "engine/mesh_builder.h"
 #include "plugins/recording_plugin_user_interface.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
+#include "scene/selection.h"
 #include "scene/textures.h"
 #include "scratch_folder.h"
 #include "storage/block_container.h"
@@ -19,10 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tessarine::app {
 namespace {
@@ -87,6 +91,33 @@ protected:
         m_program.textureGenerators.reset();
         m_program.pluginHost.reset();
         m_program.music.reset();
+    }
+
+    // A one-triangle object in the lowest free slot at `position`, selected.
+    scene::SceneObject& addSelectedObject(const engine::Vector3& position)
+    {
+        const int slot = scene::firstFreeObjectSlot(m_scene.scene);
+        auto object = std::make_unique<scene::SceneObject>();
+        object->frame = engine::Frame::create(*m_scene.frames.sceneFrame);
+        object->meshBuilder = engine::MeshBuilder::create();
+        const std::vector<engine::Vector3> corners{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const std::vector<std::uint32_t> faces{3, 0, 1, 2, 0};
+        EXPECT_EQ(object->meshBuilder->addFaces(corners, {}, faces), engine::ok);
+        object->frame->addVisual(object->meshBuilder);
+        object->frame->setPosition(m_scene.frames.sceneFrame.get(), position);
+        object->slotIndex = slot;
+        scene::SceneObject& placed = *object;
+        m_scene.scene.objects[static_cast<std::size_t>(slot)] = std::move(object);
+        scene::selectVisual(m_scene.selection, nullptr, placed.frame);
+        return placed;
+    }
+
+    std::size_t warnings() const
+    {
+        std::size_t count = 0;
+        for (const std::string& text : m_ui.texts(base::UiEventKind::Message))
+            count += text == "Object not selected!" ? 1u : 0u;
+        return count;
     }
 
     ScratchFolder m_folder;
@@ -347,6 +378,78 @@ TEST_F(ProceduralParts, ASavedSceneBringsBackItsGeneratorsAndTheObjectsShowingTh
     ASSERT_TRUE(used);
     EXPECT_TRUE(used->holds(storage::UsedFileList::Objects, pool));
     EXPECT_TRUE(used->holds(storage::UsedFileList::Objects, m_program.shell.programFolder + "plugins/water.ptx"));
+TEST_F(Parts, AlignToSceneTurnsTheSelectionToFaceAlongZ)
+{
+    EditorShell& shell = build();
+    scene::SceneObject& object = addSelectedObject({5, 0, 0});
+    const engine::Frame* root = m_scene.frames.sceneFrame.get();
+    object.frame->setOrientation(root, {1, 0, 0}, {0, 0, 1});
+    shell.dispatch(commandAlignToScene);
+    engine::Vector3 direction{0.0f};
+    engine::Vector3 up{0.0f};
+    object.frame->orientation(root, direction, up);
+    EXPECT_NEAR(direction.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(up.y, 1.0f, 1e-5f);
+    EXPECT_EQ(object.frame->position(root), engine::Vector3(5, 0, 0));
+}
+
+TEST_F(Parts, FixToCameraTwiceFixesThenUnfixesWithTheMenuCheck)
+{
+    EditorShell& shell = build();
+    scene::SceneObject& object = addSelectedObject({0, 0, 30});
+    shell.dispatch(commandFixToCamera);
+    EXPECT_EQ(object.cameraLink, scene::fixedToCamera);
+    EXPECT_EQ(object.frame->parent(), m_scene.frames.cameraFrame.get());
+    EXPECT_TRUE(m_window.checks[commandFixToCamera]);
+    shell.dispatch(commandFixToCamera);
+    EXPECT_EQ(object.cameraLink, scene::notFixedToCamera);
+    EXPECT_EQ(object.frame->parent(), m_scene.frames.sceneFrame.get());
+    EXPECT_FALSE(m_window.checks[commandFixToCamera]);
+    EXPECT_EQ(warnings(), 0u);
+}
+
+TEST_F(Parts, FixToCameraWithoutAnObjectOrOnTheGridWarnsAndKeepsTheCheck)
+{
+    EditorShell& shell = build();
+    scene::SceneObject& object = addSelectedObject({0, 0, 30});
+    shell.dispatch(commandFixToCamera);
+    ASSERT_TRUE(m_window.checks[commandFixToCamera]);
+
+    scene::selectVisual(m_scene.selection, nullptr, nullptr);
+    shell.dispatch(commandFixToCamera);
+    EXPECT_EQ(warnings(), 1u);
+    m_parts->deviceMade();
+    scene::selectVisual(m_scene.selection, nullptr, m_parts->grid().gridFrame);
+    shell.dispatch(commandFixToCamera);
+    EXPECT_EQ(warnings(), 2u);
+    EXPECT_TRUE(m_window.checks[commandFixToCamera]);
+    EXPECT_EQ(object.cameraLink, scene::fixedToCamera);
+    EXPECT_EQ(m_parts->grid().gridFrame->parent(), m_scene.frames.sceneFrame.get());
+}
+
+TEST_F(Parts, SceneSavedAsObjectIsRefusedWhilePlayingAndSaysWhyAWriteFailed)
+{
+    EditorShell& shell = build();
+    addSelectedObject({0, 0, 0});
+    m_scene.scene.playMode = scene::PlayMode::stepForward;
+    shell.dispatch(commandSaveSceneAsObject);
+    EXPECT_EQ(m_ui.texts(base::UiEventKind::Message).back(), "Can`t do that while playing animation!");
+    EXPECT_TRUE(m_ui.fileRequests().empty());
+
+    m_scene.scene.playMode = scene::PlayMode::stopped;
+    const std::string path = (m_folder.path() / "whole.x").string();
+    m_ui.queueFileChoice(path);
+    shell.dispatch(commandSaveSceneAsObject);
+    ASSERT_EQ(m_ui.fileRequests().size(), 1u);
+    EXPECT_EQ(m_ui.fileRequests().front().title, "Save scene as object");
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    const std::size_t messages = m_ui.texts(base::UiEventKind::Message).size();
+
+    const std::string nowhere = (m_folder.path() / "gone" / "whole.x").string();
+    m_ui.queueFileChoice(nowhere);
+    shell.dispatch(commandSaveSceneAsObject);
+    ASSERT_EQ(m_ui.texts(base::UiEventKind::Message).size(), messages + 1);
+    EXPECT_NE(m_ui.texts(base::UiEventKind::Message).back().find(nowhere), std::string::npos);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/accelerators.h"
 #include "app/command_ids.h"
 #include "app/menu_table.h"
+#include "app/qt/animation_editing.h"
 #include "app/qt/command_icons.h"
 #include "app/qt/dialogs/about_dialog.h"
 #include "app/qt/dialogs/animation_bar.h"
@@ -161,6 +162,8 @@ MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUs
         layout->addWidget(m_animationBar);
         openAnimationBar();
         bindAccelerators();
+        if (m_parts)
+            m_editing = std::make_unique<AnimationEditing>(*this, *m_parts, m_program, m_scene);
     }
     for (const auto& [command, checked] :
          displayModeChecks(m_shell->display().displayWidth, m_shell->display().displayDepth))
@@ -361,6 +364,8 @@ void MainWindow::setBarsShown(bool shown)
         toolbar->setVisible(shown);
     if (m_animationBar)
         m_animationBar->setVisible(shown);
+    if (m_editing)
+        m_editing->setBarsShown(shown);
     if (shown) {
         m_view->unsetCursor();
         showMaximized();

@@ -22,6 +22,7 @@ class QToolBar;
 namespace tessarine::app {
 
 class AnimationBar;
+class AnimationEditing;
 class PlayerInput;
 class QtUserInterface;
 class SceneView;
@@ -95,6 +96,8 @@ private:
     // Before the shell, whose hooks call into it.
     std::unique_ptr<ShellParts> m_parts;
     std::unique_ptr<EditorShell> m_shell;
+    // After the shell, whose commands call into it.
+    std::unique_ptr<AnimationEditing> m_editing;
     std::multimap<int, QAction*> m_actions;
     std::vector<QToolBar*> m_toolbars;
     AnimationBar* m_animationBar = nullptr;

@@ -17,6 +17,9 @@ QLineEdit* keyField(QWidget* parent, const char* name)
     field->setObjectName(name);
     field->setFixedWidth(56);
     field->setAlignment(Qt::AlignRight);
+    // They show the keys; keys typed go to the view.
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
     return field;
 }
 
