@@ -49,6 +49,12 @@ bool CommandTable::hasHandler(int command) const
     return m_handlers.contains(command);
 }
 
+CommandTable::Handler CommandTable::handler(int command) const
+{
+    const auto found = m_handlers.find(command);
+    return found == m_handlers.end() ? Handler() : found->second;
+}
+
 void CommandTable::dispatch(int command) const
 {
     if (m_playerStop) {

@@ -23,6 +23,9 @@ public:
     // Replaces the command's handler; an empty one removes it.
     void setHandler(int command, Handler handler);
     bool hasHandler(int command) const;
+    // The command's handler, empty when it has none: for a part that takes
+    // over a command for some selections and leaves the rest to it.
+    Handler handler(int command) const;
 
     void setDragEnd(Handler dragEnd) { m_dragEnd = std::move(dragEnd); }
     // Non-empty: player mode, where every command is a stop request.
