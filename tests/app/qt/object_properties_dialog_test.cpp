@@ -214,6 +214,16 @@ TEST_F(PropertiesDialog, OkWaitsForTilesUpTo3000ThenAppliesTheControls)
     EXPECT_EQ(scene::proceduralTextureNumber(cube->material), 12);
 }
 
+TEST_F(PropertiesDialog, NamesInAWindowsCodePageSurviveOkUntouched)
+{
+    const std::string name = "C:\\Bilder\\H\xE4user.bmp"; // Latin-1, no UTF-8
+    cube->material.textureFile.assign(name);
+    cube->material.alphaFile.assign(name);
+    edit([](QDialog& dialog) { click(dialog, "ok"); });
+    EXPECT_EQ(cube->material.textureFile.text(), name);
+    EXPECT_EQ(cube->material.alphaFile.text(), name);
+}
+
 TEST_F(PropertiesDialog, AColourButtonPaintsItsSwatchAndTheRepaintShowsThePowerWhole)
 {
     colors.queuePick(scene::ColorPick{255, 0, 0, "255"});

@@ -40,6 +40,15 @@ QString toQt(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Names from scenes made on Windows may be in its code page, which no
+// QString holds: a field the user left as it was shown gives back the
+// bytes it was shown from.
+std::string editedText(const QLineEdit* edit, const std::string& shown)
+{
+    const QString text = edit->text();
+    return text == toQt(shown) ? shown : text.toStdString();
+}
+
 // A colour shown beside its ">>" button: the swatch rules paint all but
 // the outermost ring of pixels, which stays the frame's.
 class Swatch final : public QFrame {
@@ -394,7 +403,7 @@ QWidget* WrapDialog::wrapColumn()
 
     auto* grid = new QGridLayout;
     int row = 0;
-    const auto addRow = [this, grid, &row](QWidget* caption, QHBoxLayout* fields) {
+    const auto addRow = [grid, &row](QWidget* caption, QHBoxLayout* fields) {
         grid->addWidget(caption, row, 0);
         grid->addLayout(fields, row, 1);
         ++row;
@@ -480,31 +489,31 @@ void WrapDialog::showState()
 void WrapDialog::readState()
 {
     scene::ObjectPropertiesState& state = m_state;
-    const auto text = [](const QLineEdit* edit) { return edit->text().toStdString(); };
-    state.power = text(m_power);
+    const auto read = [](const QLineEdit* edit, std::string& value) { value = editedText(edit, value); };
+    read(m_power, state.power);
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        state.rotationAxis[axis] = text(m_rotationAxis[axis]);
-        state.wrapOrigin[axis] = text(m_wrapOrigin[axis]);
-        state.wrapDirection[axis] = text(m_wrapDirection[axis]);
-        state.wrapUp[axis] = text(m_wrapUp[axis]);
+        read(m_rotationAxis[axis], state.rotationAxis[axis]);
+        read(m_wrapOrigin[axis], state.wrapOrigin[axis]);
+        read(m_wrapDirection[axis], state.wrapDirection[axis]);
+        read(m_wrapUp[axis], state.wrapUp[axis]);
     }
-    state.rotationSpeed = text(m_rotationSpeed);
+    read(m_rotationSpeed, state.rotationSpeed);
     state.useTexture = m_useTexture->isChecked();
     state.textureSource = std::size_t(std::max(m_textureSource->currentIndex(), 0));
-    state.textureFile = text(m_textureFile);
+    read(m_textureFile, state.textureFile);
     state.useAlpha = m_useAlpha->isChecked();
     state.alphaFromSame = m_alphaSame->isChecked();
-    state.alphaFile = text(m_alphaFile);
+    read(m_alphaFile, state.alphaFile);
     state.invertAlpha = m_invertAlpha->isChecked();
     if (const int wrap = m_wrapMethod->checkedId(); wrap >= 0)
         state.wrapType = std::uint32_t(wrap);
-    state.tileU = text(m_tileU);
-    state.tileV = text(m_tileV);
-    state.originU = text(m_originU);
-    state.originV = text(m_originV);
+    read(m_tileU, state.tileU);
+    read(m_tileV, state.tileV);
+    read(m_originU, state.originU);
+    read(m_originV, state.originV);
     state.moveTexture = m_moveTexture->isChecked();
-    state.moveX = text(m_moveX);
-    state.moveY = text(m_moveY);
+    read(m_moveX, state.moveX);
+    read(m_moveY, state.moveY);
     state.transparentColor = m_transparentColor->isChecked();
     const QList<QListWidgetItem*> selected = m_materialNames->selectedItems();
     if (selected.isEmpty())
