@@ -9,6 +9,7 @@
 #include "plugins/plugin_host.h"
 #include "plugins/texture_generators.h"
 #include "settings/editor_settings.h"
+#include "storage/material_list.h"
 
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@ struct ProgramContext {
     // Owns the folder named by shell.tempFolder.
     std::optional<TempFolder> tempFolder;
     settings::EditorSettings editorSettings;
+    // The named materials of the object properties dialog: kept for the
+    // whole run, whatever scenes come and go.
+    storage::MaterialList materials;
     // Where the editor read its settings and writes them back at exit; empty
     // outside the editor, which is the only run mode that keeps them.
     std::string editorSettingsPath;

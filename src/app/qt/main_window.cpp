@@ -7,6 +7,7 @@
 #include "app/qt/command_icons.h"
 #include "app/qt/dialogs/about_dialog.h"
 #include "app/qt/dialogs/animation_bar.h"
+#include "app/qt/dialogs/object_properties_dialog.h"
 #include "app/qt/dialogs/procedural_textures_dialog.h"
 #include "app/qt/object_dialogs.h"
 #include "app/qt/player_input.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUs
         m_parts->installCommands(*m_shell);
     installObjectCommands(m_shell->commands(), m_scene, qtObjectDialogs(this, m_scene.colorChooser));
     installProceduralTexturesCommand(*m_shell, m_program, m_ui, this);
+    installObjectPropertiesDialog(*m_shell, m_ui, this);
     m_ui.setOwner(this);
     m_ui.setBeforeDialog([this] {
         m_shell->navigation().endDrag();

@@ -104,8 +104,13 @@ std::optional<std::string> QtUserInterface::chooseFile(const base::FileChooserRe
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const std::string chosen = QDir::cleanPath(dialog.selectedFiles().constFirst()).toStdString();
-    m_lastChosenFolder = std::string(base::folderOf(chosen));
+    rememberChosenFile(chosen);
     return chosen;
+}
+
+void QtUserInterface::rememberChosenFile(const std::string& path)
+{
+    m_lastChosenFolder = std::string(base::folderOf(path));
 }
 
 void QtUserInterface::beep(int frequencyHz, int durationMs)

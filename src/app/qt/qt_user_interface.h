@@ -40,10 +40,15 @@ public:
     // file's name, the filters matched without regard to case.
     void configureFileDialog(QFileDialog& dialog, const base::FileChooserRequest& request) const;
     const std::string& lastChosenFolder() const { return m_lastChosenFolder; }
+    // The chosen file's folder is where the next file dialog starts.
+    void rememberChosenFile(const std::string& path);
 
-private:
+    QWidget* owner() const { return m_owner; }
+    // What every dialog of the program does before it opens; dialogs built
+    // outside this class call it themselves.
     void prepare();
 
+private:
     QWidget* m_owner = nullptr;
     std::function<void()> m_beforeDialog;
     std::string m_programFolder;

@@ -2,8 +2,9 @@
 // starts, from a folder that holds the helper meshes (this test is built
 // beside the executable for that), with the OpenGL view drawing through the
 // engine. Its window must show the menu bar, the toolbars and the scene
-// scaled to fit with the status texts over it; a key must open a dialog;
-// Exit must end the program with its temporary folder removed.
+// scaled to fit with the status texts over it; loaded meshes must get
+// their textures; a key must open a dialog; Exit must end the program with
+// its temporary folder removed.
 
 #include "../scratch_folder.h"
 
@@ -182,6 +183,16 @@ void driveEditor(MainWindow& window, scene::SceneContext& context, ProgramContex
         << "no object drawn";
     EXPECT_GT(countPixels(shot, texts, [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80; }), 100)
         << "no status texts";
+
+    // Loaded meshes get their textures: a picture as its card's, a name
+    // inside an X file through the shared textures.
+    const int card = scene::loadObject(context, TESSARINE_CORPUS "/bmp/g/pal8.bmp");
+    ASSERT_GE(card, 0);
+    EXPECT_TRUE(context.scene.objects[std::size_t(card)]->texture) << "the picture card has no texture";
+    ASSERT_GE(scene::loadObject(context, TESSARINE_CORPUS "/x/dxsdk/tiger.x"), 0);
+    ASSERT_EQ(context.sharedTextures.count, 1);
+    EXPECT_EQ(context.sharedTextures.entries[0].name, "tiger");
+    EXPECT_TRUE(context.sharedTextures.entries[0].texture);
 
     // Alt+F4 asks before it exits; "No" keeps the editor running.
     answerNextDialog("no", observed.firstKey);

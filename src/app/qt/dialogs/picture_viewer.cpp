@@ -31,10 +31,17 @@ QImage PictureViewer::loadImage(const std::string& path)
     const base::Result<engine::image::Picture> picture = engine::image::loadPicture(path);
     if (!picture || picture->width == 0)
         return {};
-    QImage image(int(picture->width), int(picture->height), QImage::Format_RGBA8888);
-    for (std::uint32_t y = 0; y < picture->height; ++y)
-        std::memcpy(image.scanLine(int(y)), picture->pixels.data() + std::size_t{y} * picture->width,
-                    std::size_t{picture->width} * 4);
+    return imageOf(*picture);
+}
+
+QImage PictureViewer::imageOf(const engine::image::Picture& picture)
+{
+    if (picture.width == 0 || picture.height == 0)
+        return {};
+    QImage image(int(picture.width), int(picture.height), QImage::Format_RGBA8888);
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        std::memcpy(image.scanLine(int(y)), picture.pixels.data() + std::size_t{y} * picture.width,
+                    std::size_t{picture.width} * 4);
     return image;
 }
 

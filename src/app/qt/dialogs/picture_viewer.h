@@ -9,6 +9,10 @@
 
 #include <string>
 
+namespace tessarine::engine::image {
+struct Picture;
+}
+
 namespace tessarine::app {
 
 class PictureViewer final : public QDialog {
@@ -19,6 +23,7 @@ public:
     static void showPicture(QWidget* owner, const std::string& path);
     // The picture in the viewer's form: RGBA words as the engine decodes them.
     static QImage loadImage(const std::string& path);
+    static QImage imageOf(const engine::image::Picture& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
