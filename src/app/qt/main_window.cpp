@@ -6,6 +6,7 @@
 #include "app/qt/command_icons.h"
 #include "app/qt/dialogs/about_dialog.h"
 #include "app/qt/dialogs/animation_bar.h"
+#include "app/qt/file_commands.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/qt/scene_view.h"
@@ -114,6 +115,7 @@ MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUs
     m_shell = std::make_unique<EditorShell>(m_program, m_scene, *this, m_parts ? m_parts->shellHooks() : ShellHooks{});
     if (m_parts)
         m_parts->installCommands(*m_shell);
+    installFileCommands(*m_shell, m_program, m_scene, m_ui, this);
     m_ui.setOwner(this);
     m_ui.setBeforeDialog([this] {
         m_shell->navigation().endDrag();
