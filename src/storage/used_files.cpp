@@ -142,36 +142,11 @@ void addObjectFiles(const ObjectRecord& object, const UsedFileFolders& folders, 
 
 void addProceduralFiles(base::ByteView block, const UsedFileFolders& folders, UsedFiles& files)
 {
-    // A damaged block still gives the textures read whole before the damage.
-    BlockContainer textures;
-    (void)textures.parse(block);
-    BlockContainer data;
-    BlockContainer records;
-    if (const auto bytes = textures.find(proceduralDataKey))
-        (void)data.parse(*bytes);
-    if (const auto bytes = textures.find(proceduralRecordKey))
-        (void)records.parse(*bytes);
-
-    for (std::int32_t n = 0; n < proceduralTextureCount; ++n) {
-        if (const auto record = records.find(n);
-            record && record->size() >= generatorLibraryName.offset + generatorLibraryName.width) {
-            // Only the file name: a record never sends the lookup out of the plug-in folder.
-            const std::string library(base::fileName(textField(*record, generatorLibraryName)));
-            if (!library.empty())
-                files.add(UsedFileList::Objects, folders.programFolder + std::string(pluginFolder) + library);
-        }
-        const auto instance = data.find(n);
-        if (!instance)
-            continue;
-        BlockContainer named;
-        (void)named.parse(*instance);
-        for (std::int32_t key = 0; key < instanceFileKeys; ++key) {
-            if (const auto path = named.find(key)) {
-                std::string text = pathOf(*path);
-                if (!text.empty())
-                    files.add(UsedFileList::Objects, std::move(text));
-            }
-        }
+    for (ProceduralTextureFiles& texture : proceduralTextureFiles(block)) {
+        if (!texture.library.empty())
+            files.add(UsedFileList::Objects, folders.programFolder + std::string(pluginFolder) + texture.library);
+        for (std::string& path : texture.files)
+            files.add(UsedFileList::Objects, std::move(path));
     }
 }
 
@@ -184,6 +159,45 @@ std::string withSeparator(std::string_view folder)
 }
 
 } // namespace
+
+std::vector<ProceduralTextureFiles> proceduralTextureFiles(base::ByteView block)
+{
+    // A damaged block still gives the textures read whole before the damage.
+    BlockContainer textures;
+    (void)textures.parse(block);
+    BlockContainer data;
+    BlockContainer records;
+    if (const auto bytes = textures.find(proceduralDataKey))
+        (void)data.parse(*bytes);
+    if (const auto bytes = textures.find(proceduralRecordKey))
+        (void)records.parse(*bytes);
+
+    std::vector<ProceduralTextureFiles> found;
+    for (std::int32_t n = 0; n < proceduralTextureCount; ++n) {
+        const auto record = records.find(n);
+        const auto instance = data.find(n);
+        if (!record && !instance)
+            continue;
+        ProceduralTextureFiles& texture = found.emplace_back();
+        texture.slot = n;
+        if (record && record->size() >= generatorLibraryName.offset + generatorLibraryName.width) {
+            // Only the file name: a record never sends the lookup out of the plug-in folder.
+            texture.library = std::string(base::fileName(textField(*record, generatorLibraryName)));
+        }
+        if (!instance)
+            continue;
+        BlockContainer named;
+        (void)named.parse(*instance);
+        for (std::int32_t key = 0; key < instanceFileKeys; ++key) {
+            if (const auto path = named.find(key)) {
+                std::string text = pathOf(*path);
+                if (!text.empty())
+                    texture.files.push_back(std::move(text));
+            }
+        }
+    }
+    return found;
+}
 
 const std::vector<std::string>& UsedFiles::list(UsedFileList which) const
 {

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -72,6 +73,17 @@ ResolvedPath resolveUsedFile(std::string_view path, const UsedFileFolders& folde
 // the text of at most 21 characters that ends in "bmp", "jpg" or "ppm" (any
 // case), cut after the nearest double quote or zero byte before them.
 std::vector<std::string> pictureNamesInMesh(base::ByteView mesh);
+
+// What the procedural-texture block of a scene file names, texture by
+// texture (slots 0..19): the plug-in library's file name, and the files
+// the texture's data names under its keys 0..19. A damaged block gives the
+// textures read whole before the damage.
+struct ProceduralTextureFiles {
+    std::int32_t slot = 0;
+    std::string library; // empty when the texture has no record
+    std::vector<std::string> files;
+};
+std::vector<ProceduralTextureFiles> proceduralTextureFiles(base::ByteView block);
 
 // Shows "Can`t find object :%s" for each object whose mesh is missing and
 // goes on with the next.

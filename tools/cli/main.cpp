@@ -18,11 +18,15 @@ constexpr std::array commands{
     Command{"unpack", "PACKAGE --to DIR", "extract a package's files into a folder", tessarine::cli::runUnpack},
     Command{"used-files", "SCENE.TSS [--json] [--program-folder DIR]", "list the files a scene needs",
             tessarine::cli::runUsedFiles},
-    Command{"render", "FILE --size WxH --out OUT.png [--camera X,Y,Z] [--look X,Y,Z] [--background 0xRRGGBB]", "render an X file headless into a PNG", tessarine::cli::runRender},
+    Command{"render", "FILE --size WxH --out OUT.png [--camera X,Y,Z] [--look X,Y,Z] [--background 0xRRGGBB] | SCENE.TSS --size WxH --out OUT.png [--time T]", "render an X file or a scene headless into a PNG", tessarine::cli::runRender},
     Command{"thumbnail", "IN OUT.png SIZE", "the desktop's thumbnail of a model, scene or module (else the icon)",
             tessarine::cli::runThumbnail},
     Command{"bench", "INPUT [--size WxH] [--frames N] [--warmup N] [--json]", "how fast a scene plays headless", tessarine::cli::runBench},
     Command{"record", "INPUT --out show.mp4 [--size WxH] [--fps N] [--seconds S]", "record a show as a video file", tessarine::cli::runRecord},
+    Command{"convert", "IN OUT.x", "a 3DS (or OBJ, glTF, FBX, DAE, ...) model as one X mesh with its materials",
+            tessarine::cli::runConvert},
+    Command{"resave", "IN OUT.TSS", "load a scene (either form, or .SCN) and save it in the plain form",
+            tessarine::cli::runResave},
 };
 
 void printUsage(std::FILE* out)

@@ -1,14 +1,21 @@
-// tessarine-cli render: an X file drawn headless into a PNG, for looking at
-// a mesh without the editor and for checking the renderer from a script.
-// The model is lit as the editor's default scene lights it: ambient 0.2 and
-// one directional light from over the camera's shoulder.
+// tessarine-cli render: an X file or a scene file drawn headless into a
+// PNG, for looking at a mesh or a scene without the editor and for checking
+// the renderer from a script. A model is lit as the editor's default scene
+// lights it: ambient 0.2 and one directional light from over the camera's
+// shoulder. A scene is loaded as the player loads it and shown through its
+// own camera at the animation time asked.
 
 #include "command.h"
 #include "headless_render.h"
+#include "program_files.h"
+#include "scene_snapshot.h"
+
+#include "base/paths.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +28,31 @@ using engine::Vector3;
 
 int usage()
 {
-    std::fputs("usage: tessarine-cli render FILE --size WxH --out OUT.png [--camera X,Y,Z] [--look X,Y,Z] "
-               "[--background 0xRRGGBB]\n",
+    std::fputs("usage: tessarine-cli render FILE.x --size WxH --out OUT.png [--camera X,Y,Z] [--look X,Y,Z] "
+               "[--background 0xRRGGBB]\n"
+               "       tessarine-cli render SCENE.TSS --size WxH --out OUT.png [--time T]\n",
                stderr);
     return 2;
+}
+
+// An X file tells itself by its header; anything else is taken for a scene.
+bool isModelFile(const char* path)
+{
+    char head[4] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(head, sizeof head);
+    return (in.gcount() == 4 && std::string_view(head, 4) == "xof ") || base::hasExtension(path, ".x");
+}
+
+// A key number, whole or between two keys.
+std::optional<float> parseTime(std::string_view text)
+{
+    const std::string s(text);
+    char* end = nullptr;
+    const float value = std::strtof(s.c_str(), &end);
+    if (end == s.c_str() || *end != '\0' || !std::isfinite(value) || value < 0.0f)
+        return std::nullopt;
+    return value;
 }
 
 bool parseSize(std::string_view text, int& width, int& height)
@@ -80,6 +108,8 @@ int runRender(std::span<char* const> args)
     std::optional<Vector3> camera;
     std::optional<Vector3> look;
     engine::Color background = 0xFF000000u;
+    bool modelOptions = false;
+    std::optional<float> time;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -91,14 +121,20 @@ int runRender(std::span<char* const> args)
         } else if (arg == "--camera" && hasValue) {
             if (!(camera = parseVector(args[++i])))
                 return usage();
+            modelOptions = true;
         } else if (arg == "--look" && hasValue) {
             if (!(look = parseVector(args[++i])))
                 return usage();
+            modelOptions = true;
         } else if (arg == "--background" && hasValue) {
             const auto color = parseColor(args[++i]);
             if (!color)
                 return usage();
             background = *color;
+            modelOptions = true;
+        } else if (arg == "--time" && hasValue) {
+            if (!(time = parseTime(args[++i])))
+                return usage();
         } else if (!arg.starts_with("--") && !file) {
             file = args[i];
         } else {
@@ -107,13 +143,19 @@ int runRender(std::span<char* const> args)
     }
     if (!file || out.empty() || width == 0)
         return usage();
+    // A scene brings its own camera and background; a model has no keys.
+    const bool model = isModelFile(file);
+    if ((model && time) || (!model && modelOptions))
+        return usage();
 
     auto target = openHeadlessTarget(width, height);
     if (!target) {
         std::fprintf(stderr, "tessarine-cli: %s\n", target.error().message.c_str());
         return 1;
     }
-    base::Status done = renderModel(*target, file, ModelView{camera, look, background});
+    base::Status done = model ? renderModel(*target, file, ModelView{camera, look, background})
+                              : renderSceneSnapshot(*target, file, programFolderOf(defaultPlayerProgram()),
+                                                    SnapshotOptions{time.value_or(0.0f), false});
     if (done)
         done = writeBackBufferPng(*target, out);
     if (!done) {

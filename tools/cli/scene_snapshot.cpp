@@ -8,6 +8,8 @@
 #include "scene/scene.h"
 #include "scene/scene_context.h"
 #include "scene/textures.h"
+#include "base/paths.h"
+#include "storage/scene_io/legacy_import.h"
 #include "storage/scene_io/scene_loader.h"
 #include "terminal_user_interface.h"
 
@@ -62,7 +64,7 @@ private:
 };
 
 base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, const std::string& programFolder,
-                       const std::string& tempFolder)
+                       const std::string& tempFolder, const SnapshotOptions& options)
 {
     TerminalUserInterface ui;
     NoColorChooser colors;
@@ -82,16 +84,22 @@ base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, con
     animation::installAnimationTick(animation);
     scene::newScene(context);
 
-    SkippedProceduralTextures procedural;
-    if (!storage::loadSceneCommand(animation, scenePath, procedural))
-        return base::fail(scenePath + ": the scene could not be loaded");
+    if (base::hasExtension(scenePath, ".scn")) {
+        // The editor's import: a refused file leaves the scene empty.
+        storage::importLegacyScene(context, scenePath);
+    } else {
+        SkippedProceduralTextures procedural;
+        if (!storage::loadSceneCommand(animation, scenePath, procedural))
+            return base::fail(scenePath + ": the scene could not be loaded");
+    }
     // The loader takes what is whole in a damaged file, which for a file that
     // is no scene at all is nothing: the icon says more than the background.
     const auto& objects = context.scene.objects;
-    if (std::none_of(objects.begin(), objects.end(), [](const auto& object) { return object != nullptr; }))
+    if (options.emptyIsFailure
+        && std::none_of(objects.begin(), objects.end(), [](const auto& object) { return object != nullptr; }))
         return base::fail(scenePath + ": the scene shows no object");
-    // The first frame of the show: everything posed at key 0.
-    animation::setAnimationTime(context, 0.0f);
+    // Everything posed for the moment asked; key 0 is the show's first frame.
+    animation::setAnimationTime(context, options.animationTime);
 
     engine::gl::Device& device = *target.device;
     const engine::Frame& root = *context.frames.sceneFrame;
@@ -103,9 +111,10 @@ base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, con
 
 } // namespace
 
-base::Status renderSceneSnapshot(HeadlessTarget& target, const std::string& scenePath, const std::string& programFolder)
+base::Status renderSceneSnapshot(HeadlessTarget& target, const std::string& scenePath, const std::string& programFolder,
+                                 const SnapshotOptions& options)
 {
-    return drawScene(target, scenePath, programFolder, {});
+    return drawScene(target, scenePath, programFolder, {}, options);
 }
 
 base::Status renderPackageSnapshot(HeadlessTarget& target, const std::string& packagePath,
@@ -126,7 +135,7 @@ base::Status renderPackageSnapshot(HeadlessTarget& target, const std::string& pa
     }
     if (!first)
         return base::fail(packagePath + ": the package holds no scene to show");
-    return drawScene(target, first->path, programFolder, folder.path());
+    return drawScene(target, first->path, programFolder, folder.path(), {});
 }
 
 } // namespace tessarine::cli

@@ -9,10 +9,18 @@
 
 namespace tessarine::cli {
 
-// `scenePath` is a scene file; what it names is looked for as the player
-// looks for it, the program folder (`programFolder`, ends in '/') included.
+struct SnapshotOptions {
+    float animationTime = 0.0f; // in keys: 2.5 lies halfway from key 2 to key 3
+    // A thumbnail of a scene without objects says less than the icon; a
+    // render draws what there is.
+    bool emptyIsFailure = true;
+};
+
+// `scenePath` is a scene file (".TSS" in either form, or an older ".SCN");
+// what it names is looked for as the player looks for it, the program
+// folder (`programFolder`, ends in '/') included.
 base::Status renderSceneSnapshot(HeadlessTarget& target, const std::string& scenePath,
-                                 const std::string& programFolder);
+                                 const std::string& programFolder, const SnapshotOptions& options = {});
 
 // The first scene of the package in `packagePath` (a module or a packaged
 // show), unpacked into a private temporary folder removed afterwards. Fails

@@ -9,6 +9,7 @@
 #include "app/qt/dialogs/animation_bar.h"
 #include "app/qt/dialogs/object_properties_dialog.h"
 #include "app/qt/dialogs/procedural_textures_dialog.h"
+#include "app/qt/file_commands.h"
 #include "app/qt/object_dialogs.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_user_interface.h"
@@ -121,6 +122,7 @@ MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUs
     installObjectCommands(m_shell->commands(), m_scene, qtObjectDialogs(this, m_scene.colorChooser));
     installProceduralTexturesCommand(*m_shell, m_program, m_ui, this);
     installObjectPropertiesDialog(*m_shell, m_ui, this);
+    installFileCommands(*m_shell, m_program, m_scene, m_ui, this);
     m_ui.setOwner(this);
     m_ui.setBeforeDialog([this] {
         m_shell->navigation().endDrag();

@@ -1,6 +1,7 @@
 #include "engine/xfile/x_file_reader.h"
 
 #include "engine/material.h"
+#include "engine/xfile/assimp_objects.h"
 #include "engine/xfile/x_file_screen.h"
 
 #include <assimp/Importer.hpp>
@@ -264,6 +265,12 @@ base::Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
 
 } // namespace
 
+std::vector<LoadedObject> objectsOfAssimpScene(const aiScene& scene, const LoadOptions& options)
+{
+    SceneConverter converter(scene, options);
+    return converter.topLevelObjects();
+}
+
 base::Status loadXFile(base::ByteView file, const LoadCallback& onObject, const LoadOptions& options)
 {
     base::Result<std::vector<char>> screened = screenXFile(file);
@@ -273,8 +280,7 @@ base::Status loadXFile(base::ByteView file, const LoadCallback& onObject, const 
     const aiScene* scene = importer.ReadFileFromMemory(screened->data(), screened->size(), importFlags, "x");
     if (scene == nullptr || scene->mRootNode == nullptr)
         return base::fail(std::string("X file not read: ") + importer.GetErrorString());
-    SceneConverter converter(*scene, options);
-    const std::vector<LoadedObject> objects = converter.topLevelObjects();
+    const std::vector<LoadedObject> objects = objectsOfAssimpScene(*scene, options);
     if (onObject) {
         for (const LoadedObject& object : objects)
             onObject(object);

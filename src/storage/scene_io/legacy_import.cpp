@@ -10,13 +10,13 @@
 
 namespace tessarine::storage {
 
-void importLegacyScene(scene::SceneContext& context, std::string_view path)
+bool importLegacyScene(scene::SceneContext& context, std::string_view path)
 {
     const auto newMaterial = scene::encodeMaterialRecord(scene::MaterialRecord{});
     base::Result<LegacyScene> imported = importLegacySceneFile(std::string(path), newMaterial);
     if (!imported) {
         context.ui.showMessage(imported.error().message);
-        return;
+        return false;
     }
     scene::clearScene(context);
     for (const std::string& warning : imported->warnings)
@@ -32,6 +32,7 @@ void importLegacyScene(scene::SceneContext& context, std::string_view path)
     applySceneFileContent(context, content, nullptr, skipped);
     context.scene.musicFile = imported->musicFile;
     context.scene.musicStereo = imported->musicStereo != 0;
+    return true;
 }
 
 } // namespace tessarine::storage

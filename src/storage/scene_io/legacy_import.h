@@ -13,7 +13,8 @@ namespace tessarine::storage {
 // `importLegacyScene`: a file that cannot be read, or whose header or
 // version is refused, is reported and leaves the scene as it was;
 // otherwise the scene is cleared and rebuilt. Objects whose mesh is not
-// beside the ".SCN" file are left out without a word.
-void importLegacyScene(scene::SceneContext& context, std::string_view path);
+// beside the ".SCN" file are left out without a word. True when the scene
+// was rebuilt.
+bool importLegacyScene(scene::SceneContext& context, std::string_view path);
 
 } // namespace tessarine::storage

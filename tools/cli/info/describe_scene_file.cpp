@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "storage/block_container.h"
 #include "storage/legacy_scene.h"
+#include "storage/used_files.h"
 #include "storage/material_record_layout.h"
 #include "storage/scene_file.h"
 
@@ -154,6 +155,15 @@ InfoNode describeContent(std::string form, const storage::SceneFileContent& cont
     addCamera(root, content);
     addFogKeys(root, content);
     root.addNumber("procedural textures size", static_cast<std::int64_t>(content.proceduralTextures.size()));
+    InfoNode& textures = root.addList("procedural textures");
+    for (const storage::ProceduralTextureFiles& texture : storage::proceduralTextureFiles(content.proceduralTextures)) {
+        InfoNode& node = textures.addGroup("texture");
+        node.addNumber("slot", std::int64_t{texture.slot});
+        node.addText("library", texture.library);
+        InfoNode& files = node.addList("files");
+        for (const std::string& file : texture.files)
+            files.addText("path", file);
+    }
     InfoNode& left = root.addList("skipped");
     for (const std::string& line : skipped)
         left.addText("line", line);

@@ -1,0 +1,38 @@
+#pragma once
+// "CONVERT", "Convert 3DS to X-Files": the model and the X file to write,
+// "Browse", the status line and "Convert", bound to the dialog's rules in
+// the storage layer. While the converter runs the dialog keeps painting
+// but takes no input.
+
+#include "storage/convert_dialog.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tessarine::app {
+
+class ConvertDialog final : public QDialog, private storage::ConversionView {
+public:
+    // `rules` outlives the dialog: it remembers the last model of the run.
+    ConvertDialog(QWidget* parent, storage::ConvertDialog& rules);
+
+private:
+    void browse();
+    void convert();
+
+    // storage::ConversionView
+    void setStatus(std::string_view text) override;
+    void pause(int milliseconds) override;
+
+    storage::ConvertDialog& m_rules;
+    QLineEdit* m_input = nullptr;
+    QLineEdit* m_output = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_convert = nullptr;
+    QPushButton* m_close = nullptr;
+};
+
+} // namespace tessarine::app
