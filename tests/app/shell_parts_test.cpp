@@ -378,6 +378,8 @@ TEST_F(ProceduralParts, ASavedSceneBringsBackItsGeneratorsAndTheObjectsShowingTh
     ASSERT_TRUE(used);
     EXPECT_TRUE(used->holds(storage::UsedFileList::Objects, pool));
     EXPECT_TRUE(used->holds(storage::UsedFileList::Objects, m_program.shell.programFolder + "plugins/water.ptx"));
+}
+
 TEST_F(Parts, AlignToSceneTurnsTheSelectionToFaceAlongZ)
 {
     EditorShell& shell = build();

@@ -43,7 +43,6 @@ public:
     // The chosen file's folder is where the next file dialog starts.
     void rememberChosenFile(const std::string& path);
 
-    QWidget* owner() const { return m_owner; }
     // What every dialog of the program does before it opens; dialogs built
     // outside this class call it themselves.
     void prepare();
