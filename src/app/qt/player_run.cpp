@@ -120,7 +120,9 @@ int runShow(ProgramContext& program, const RunModeChoice& choice, const WindowSt
             showStarted = true;
             (void)show.start(settings);
         };
-        if (SceneView* view = window->sceneView())
+        // Showing the window may have made the device already.
+        SceneView* view = window->sceneView();
+        if (view && !view->hasDevice())
             view->setOnDeviceMade([&] { QTimer::singleShot(0, shown, startShow); });
         else
             QTimer::singleShot(0, shown, startShow);
