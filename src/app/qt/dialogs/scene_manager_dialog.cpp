@@ -185,7 +185,7 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
         browse(m_screenshotFile, base::FileChooserMode::Open, "Select Screen shot", {"All files (*.JPG)", "*.JPG"});
     });
     connect(make, &QPushButton::clicked, this, [this] { this->make(); });
-    connect(done, &QPushButton::clicked, this, [this] { this->done(); });
+    connect(done, &QPushButton::clicked, this, [this] { keepAndClose(); });
 
     QWidget* order[] = {m_lines,         add,          remove,         up,           down,
                         loadScn,         clear,        loadList,       saveList,     m_showName,
@@ -397,7 +397,7 @@ void SceneManagerDialog::make()
     progress.reset();
 }
 
-void SceneManagerDialog::done()
+void SceneManagerDialog::keepAndClose()
 {
     readFields();
     accept();
@@ -405,7 +405,7 @@ void SceneManagerDialog::done()
 
 void SceneManagerDialog::reject()
 {
-    done();
+    keepAndClose();
 }
 
 } // namespace tessarine::app

@@ -56,7 +56,7 @@ private:
     void loadList();
     void saveList();
     void make();
-    void done();
+    void keepAndClose();
 
     base::UserInterface& m_ui;
     player::SceneList& m_list;
