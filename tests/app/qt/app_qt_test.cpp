@@ -455,6 +455,7 @@ protected:
     {
         SceneManagerActions actions;
         actions.loadScene = [this](const std::string& path) { m_loaded.push_back(path); };
+        actions.sources.programFolder = m_programFolder.path().toStdString() + "/";
         m_dialog = std::make_unique<SceneManagerDialog>(nullptr, m_ui, m_list, m_settings, std::move(actions));
         m_dialog->show();
         return *m_dialog;
@@ -477,6 +478,7 @@ protected:
         return shown;
     }
 
+    QTemporaryDir m_programFolder; // without the installer stub
     base::RecordingUserInterface m_ui;
     player::SceneList m_list;
     player::ListSettings m_settings;
@@ -522,8 +524,14 @@ TEST_F(SceneManager, RefusesWithoutASelectionOrAName)
     add("/s/a.TSS");
     press("loadScn");
     press("make");
+    // The checked kind is the one built: a module needs the installer stub.
+    child<QLineEdit>(*m_dialog, "showName").setText("Rings");
+    child<QRadioButton>(*m_dialog, "makeModule").setChecked(true);
+    press("make");
+    const std::string stub = m_programFolder.path().toStdString() + "/SSINST.dat";
     EXPECT_EQ(m_ui.texts(base::UiEventKind::Message),
-              (std::vector<std::string>{"No selected scene!", "Please enter the name of screen saver / demo."}));
+              (std::vector<std::string>{"No selected scene!", "Please enter the name of screen saver / demo.",
+                                        "Can`t find '" + stub + "'"}));
     EXPECT_TRUE(m_loaded.empty());
     EXPECT_TRUE(m_dialog->isVisible());
 }
