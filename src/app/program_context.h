@@ -6,6 +6,8 @@
 #include "app/shell_state.h"
 #include "app/temp_folder.h"
 #include "music/music_player.h"
+#include "player/list_settings.h"
+#include "player/scene_list.h"
 #include "plugins/plugin_host.h"
 #include "plugins/texture_generators.h"
 #include "settings/editor_settings.h"
@@ -28,6 +30,10 @@ struct ProgramContext {
     // Where the editor read its settings and writes them back at exit; empty
     // outside the editor, which is the only run mode that keeps them.
     std::string editorSettingsPath;
+    // The play list and what to build from it: edited by the scene manager,
+    // replaced by the package's in the player.
+    player::SceneList sceneList;
+    player::ListSettings listSettings;
     // The music and the procedural textures need the user interface, so the
     // windowed run makes them once it has one and lets them go before it.
     std::unique_ptr<music::MusicPlayer> music;

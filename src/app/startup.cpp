@@ -117,6 +117,11 @@ int runTessarine(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     StartupArguments arguments;
     arguments.programPath = programPathOfProcess(argc > 0 ? argv[0] : nullptr);
     arguments.commandTail = commandTailFromArguments(argc, argv);
+    return runTessarine(arguments, out, err, runWindow);
+}
+
+int runTessarine(const StartupArguments& arguments, std::FILE* out, std::FILE* err, const WindowedRun& runWindow)
+{
     // A packaged show takes any tail as its own; only the editor answers --help.
     if (arguments.commandTail == "--help" && !detectPlayerMode(arguments.programPath)) {
         printUsage(out);
@@ -129,14 +134,16 @@ int runTessarine(int argc, const char* const* argv, std::FILE* out, std::FILE* e
         std::fprintf(err, "tessarine: %s\n", choice.error().message.c_str());
         return 1;
     }
-    const bool windowed = choice->mode == RunMode::editor || choice->mode == RunMode::playModule ||
-                          choice->mode == RunMode::show;
-    if (runWindow && windowed) {
+    // There is no preview, and the password is the screen locker's: both
+    // modes end here.
+    const bool nothingToDo = choice->mode == RunMode::preview || choice->mode == RunMode::changePassword;
+    if (runWindow && !nothingToDo) {
         const int status = runWindow(context, *choice);
         shutDownShell(context);
         return status;
     }
-    std::fprintf(out, "tessarine: would start %s\n", describeRunMode(*choice).c_str());
+    if (!runWindow)
+        std::fprintf(out, "tessarine: would start %s\n", describeRunMode(*choice).c_str());
     shutDownShell(context);
     return 0;
 }

@@ -44,16 +44,20 @@ void shutDownShell(ProgramContext& context);
 // The run mode in a few words: "the editor", "play module /x/y.ss".
 std::string describeRunMode(const RunModeChoice& choice);
 
-// Runs a mode that opens the main window (the editor, the show, a module
-// to play) and answers the exit code; the shutdown that follows is
-// runTessarine's.
+// Runs a mode with a window or dialog (the editor, the show, a module to
+// play, the player's settings and author information) and answers the exit
+// code; the shutdown that follows is runTessarine's.
 using WindowedRun = std::function<int(ProgramContext& context, const RunModeChoice& choice)>;
 
 // The program: starts, runs the window of the chosen mode through
-// `runWindow` and shuts down again. Without `runWindow`, or in a mode that
-// has no window yet, it says on `out` which run mode it would enter.
+// `runWindow` and shuts down again. Without `runWindow` it says on `out`
+// which run mode it would enter.
 // Failures go to `err`.
 int runTessarine(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                 const WindowedRun& runWindow = {});
+// The same from arguments already taken apart: how a test starts a packaged
+// program it did not start as a process.
+int runTessarine(const StartupArguments& arguments, std::FILE* out, std::FILE* err,
                  const WindowedRun& runWindow = {});
 
 } // namespace tessarine::app

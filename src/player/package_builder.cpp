@@ -7,6 +7,7 @@
 #include "storage/used_files.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -97,9 +98,22 @@ base::Result<base::Bytes> readProgramFile(const fs::path& path, base::UserInterf
     return image;
 }
 
+// A screensaver, a demo and an installer are programs: they are made
+// executable for whoever the user's umask lets run them. A module file is data.
+enum class OutputMode { Program, Data };
+
+base::Status makeRunnable(const std::string& path)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(path.c_str(), 0777 & ~mask) != 0)
+        return base::fail("cannot make " + path + " executable");
+    return {};
+}
+
 // The shared end of every kind: build, compress, assemble, replace, "Done!".
 template <typename Assemble>
-base::Result<std::string> writePackage(const std::string& path, const SceneList& scenes,
+base::Result<std::string> writePackage(const std::string& path, OutputMode mode, const SceneList& scenes,
                                        const ListSettings& settings, const PackageSources& sources,
                                        base::UserInterface& ui, const BuildProgressCallback& progress,
                                        Assemble assemble)
@@ -118,6 +132,10 @@ base::Result<std::string> writePackage(const std::string& path, const SceneList&
     report(progress, BuildProgress::Step::Writing, fileCount, fileCount, path);
     if (const base::Status written = base::replaceFile(path, *package); !written)
         return refuse(ui, written.message());
+    if (mode == OutputMode::Program) {
+        if (const base::Status runnable = makeRunnable(path); !runnable)
+            return refuse(ui, runnable.message());
+    }
     ui.showMessage("Done!");
     return path;
 }
@@ -189,7 +207,7 @@ base::Result<std::string> makePackage(OutputKind kind, const SceneList& scenes, 
     if (kind != OutputKind::ScreensaverOrDemo && !namesFile(stubPath))
         return refuse(ui, base::formatMessage("Can`t find '%s'", stubPath));
 
-    return writePackage(path, scenes, settings, sources, ui, progress,
+    return writePackage(path, OutputMode::Program, scenes, settings, sources, ui, progress,
                         [&](const base::Bytes& body) -> base::Result<base::Bytes> {
         base::Bytes payload;
         if (kind == OutputKind::Module) {
@@ -224,7 +242,7 @@ base::Result<std::string> makeModuleFile(const std::filesystem::path& path, cons
     if (settings.showName.empty())
         return refuse(ui, "Please enter the name of screen saver / demo.");
     removeOld(path.string());
-    return writePackage(path.string(), scenes, settings, sources, ui, progress,
+    return writePackage(path.string(), OutputMode::Data, scenes, settings, sources, ui, progress,
                         [](const base::Bytes& body) -> base::Result<base::Bytes> { return assembleModule(body); });
 }
 

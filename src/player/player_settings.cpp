@@ -75,6 +75,11 @@ std::optional<DisplaySize> displaySizeFor(std::int32_t displayWidth)
     return std::nullopt;
 }
 
+std::string safeShowName(std::string_view showName)
+{
+    return safeName(showName);
+}
+
 std::string settingsFileName(std::string_view showName)
 {
     return safeName(showName) + ".sfg";

@@ -65,6 +65,8 @@ struct DisplaySize {
 std::optional<DisplaySize> displaySizeFor(std::int32_t displayWidth);
 
 inline constexpr std::size_t safeNameLimit = 200;
+// The show name made safe as above; settingsFileName adds ".sfg".
+std::string safeShowName(std::string_view showName);
 std::string settingsFileName(std::string_view showName);
 
 struct LoadedPlayerSettings {

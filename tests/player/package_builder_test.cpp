@@ -224,8 +224,16 @@ TEST_F(PackageBuilder, WritesEachKindInItsLayout)
         EXPECT_EQ(inner->kind, c.payload);
     }
     EXPECT_EQ(m_ui.texts(UiEventKind::Message), (Texts{"Done!", "Done!", "Done!"}));
+    // The screensaver and the installers are programs to run; a module file is not.
+    const auto runnable = [](const std::string& file) {
+        return (std::filesystem::status(file).permissions() & std::filesystem::perms::owner_exec) !=
+               std::filesystem::perms::none;
+    };
+    EXPECT_TRUE(runnable(path("out/show.scr")));
+    EXPECT_TRUE(runnable(path("out/show.exe")));
 
     ASSERT_TRUE(makeModuleFile(path("out/show.ss"), m_scenes, m_settings, m_sources, m_ui));
+    EXPECT_FALSE(runnable(path("out/show.ss")));
     const auto module = findPackageBody(readBytes(path("out/show.ss")));
     ASSERT_TRUE(module);
     EXPECT_EQ(module->kind, PackageKind::Module);

@@ -13,6 +13,7 @@
 #include "app/qt/object_dialogs.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_user_interface.h"
+#include "app/qt/scene_manager_command.h"
 #include "app/qt/scene_view.h"
 #include "app/shell_parts.h"
 
@@ -123,6 +124,7 @@ MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUs
     installProceduralTexturesCommand(*m_shell, m_program, m_ui, this);
     installObjectPropertiesDialog(*m_shell, m_ui, this);
     installFileCommands(*m_shell, m_program, m_scene, m_ui, this);
+    installSceneManagerCommand(*this, m_program, m_ui);
     m_ui.setOwner(this);
     m_ui.setBeforeDialog([this] {
         m_shell->navigation().endDrag();

@@ -3,6 +3,7 @@
 #include "app/qt/dialogs/color_dialog.h"
 #include "app/qt/dialogs/plugin_dialogs.h"
 #include "app/qt/main_window.h"
+#include "app/qt/player_run.h"
 #include "app/qt/qt_user_interface.h"
 #include "base/format.h"
 #include "base/paths.h"
@@ -72,6 +73,8 @@ int runWindowed(ProgramContext& program, const RunModeChoice& choice)
 
 int runWindowedWith(ProgramContext& program, const RunModeChoice& choice, const WindowStarted& started)
 {
+    if (isPlayerRun(choice.mode))
+        return runPlayer(program, choice, started);
     requestOpenGlFormat();
     static int argc = 1;
     static char name[] = "tessarine";

@@ -37,8 +37,9 @@ void startProgramParts(ProgramContext& program, const RunModeChoice& choice, sce
                        base::UserInterface& ui, plugins::PluginUserInterface& pluginUi);
 void endProgramParts(ProgramContext& program);
 
-// The editor, a show or a module: runs until the loop ends and answers the
-// exit code. Fits runTessarine's WindowedRun.
+// The editor, a show or a module, or the player's settings and author
+// information (player_run.h): runs until the loop or dialog ends and
+// answers the exit code. Fits runTessarine's WindowedRun.
 int runWindowed(ProgramContext& program, const RunModeChoice& choice);
 
 // runWindowed, with `started` called once the main window is shown and

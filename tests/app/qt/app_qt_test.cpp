@@ -4,13 +4,16 @@
 
 #include "app/command_ids.h"
 #include "app/qt/dialogs/animation_bar.h"
+#include "app/qt/dialogs/player_setup_dialog.h"
 #include "app/qt/dialogs/plugin_dialogs.h"
 #include "app/qt/dialogs/procedural_textures_dialog.h"
+#include "app/qt/dialogs/scene_manager_dialog.h"
 #include "app/qt/main_window.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_shell.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/shell_parts.h"
+#include "base/recording_user_interface.h"
 #include "base/user_interface.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
@@ -27,6 +30,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -537,6 +542,219 @@ TEST_F(ProceduralTextures, TheMenuItemOpensTheDialogOverTheWindowAndSetupOverThe
     EXPECT_EQ(parent, &window);
     EXPECT_EQ(form, "PLUGFORM");
     EXPECT_EQ(formParent, "PLUGLIST");
+}
+
+TEST_F(Window, SceneManagerKeyOpensTheSceneDialog)
+{
+    MainWindow& window = open();
+    QString name;
+    onNextDialog([&](QDialog& dialog) {
+        name = dialog.objectName();
+        click(dialog, "done");
+    });
+    QTest::keyClick(&window, Qt::Key_F10);
+    EXPECT_EQ(name, "SCENE");
+}
+
+// --- the player's settings dialog ------------------------------------------
+
+template <typename Widget>
+Widget& child(QWidget& parent, const char* name)
+{
+    auto* found = parent.findChild<Widget*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+}
+
+TEST(PlayerSetup, OpensOnTheSettingsAndSavesWhatOkReads)
+{
+    base::RecordingUserInterface ui;
+    player::PlayerSettings settings; // the defaults: 640 x 480, 16 bit, sound on
+    std::vector<player::PlayerSettings> saved;
+    int authorOpened = 0;
+    PlayerSetupActions actions;
+    actions.save = [&](const player::PlayerSettings& read) {
+        saved.push_back(read);
+        return base::Status();
+    };
+    actions.aboutAuthor = [&] { ++authorOpened; };
+    PlayerSetupDialog dialog(nullptr, ui, settings, std::move(actions));
+    EXPECT_EQ(dialog.objectName(), "SSETUP");
+    EXPECT_EQ(dialog.windowTitle(), "Screen Saver Setup");
+    dialog.show();
+    EXPECT_TRUE(child<QRadioButton>(dialog, "resolution640").isChecked());
+    EXPECT_TRUE(child<QRadioButton>(dialog, "depth16").isChecked());
+    EXPECT_TRUE(child<QCheckBox>(dialog, "soundOn").isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "showFps").isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "ownMusic").isChecked());
+
+    QTest::mouseClick(&child<QPushButton>(dialog, "aboutAuthor"), Qt::LeftButton);
+    EXPECT_EQ(authorOpened, 1);
+
+    // "Browse" puts the chosen file in the field; a file that is not there keeps the dialog open.
+    ui.queueFileChoice("/nowhere/tune.xm");
+    QTest::mouseClick(&child<QPushButton>(dialog, "browse"), Qt::LeftButton);
+    ASSERT_EQ(ui.fileRequests().size(), 1u);
+    EXPECT_EQ(ui.fileRequests().front().title, "Select Music File");
+    EXPECT_EQ(child<QLineEdit>(dialog, "musicFile").text(), "/nowhere/tune.xm");
+    child<QCheckBox>(dialog, "ownMusic").setChecked(true);
+    child<QCheckBox>(dialog, "soundOn").setChecked(false);
+    QTest::mouseClick(&child<QPushButton>(dialog, "ok"), Qt::LeftButton);
+    EXPECT_EQ(ui.texts(base::UiEventKind::Message), std::vector<std::string>{"Can`t find :'/nowhere/tune.xm'"});
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(dialog.isVisible());
+
+    child<QLineEdit>(dialog, "musicFile").clear();
+    child<QRadioButton>(dialog, "resolution1024").setChecked(true);
+    child<QRadioButton>(dialog, "depth32").setChecked(true);
+    child<QCheckBox>(dialog, "showFps").setChecked(true);
+    QTest::mouseClick(&child<QPushButton>(dialog, "ok"), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].displayWidth, 1024);
+    EXPECT_EQ(saved[0].colourDepth, 32);
+    EXPECT_TRUE(saved[0].showFps);
+    EXPECT_TRUE(saved[0].ownMusic);
+    EXPECT_FALSE(saved[0].soundOn);
+    EXPECT_EQ(saved[0].ownMusicFile, "");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(settings, saved[0]);
+}
+
+// --- the scene manager ------------------------------------------------------
+
+class SceneManager : public testing::Test {
+protected:
+    SceneManagerDialog& open()
+    {
+        SceneManagerActions actions;
+        actions.loadScene = [this](const std::string& path) { m_loaded.push_back(path); };
+        actions.sources.programFolder = m_programFolder.path().toStdString() + "/";
+        m_dialog = std::make_unique<SceneManagerDialog>(nullptr, m_ui, m_list, m_settings, std::move(actions));
+        m_dialog->show();
+        return *m_dialog;
+    }
+
+    void press(const char* button) { QTest::mouseClick(&child<QPushButton>(*m_dialog, button), Qt::LeftButton); }
+
+    void add(const std::string& path)
+    {
+        m_ui.queueFileChoice(path);
+        press("add");
+    }
+
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> shown;
+        auto& list = child<QListWidget>(*m_dialog, "list");
+        for (int row = 0; row < list.count(); ++row)
+            shown.push_back(list.item(row)->text().toStdString());
+        return shown;
+    }
+
+    QTemporaryDir m_programFolder; // without the installer stub
+    base::RecordingUserInterface m_ui;
+    player::SceneList m_list;
+    player::ListSettings m_settings;
+    std::unique_ptr<SceneManagerDialog> m_dialog;
+    std::vector<std::string> m_loaded;
+};
+
+TEST_F(SceneManager, AddDeleteUpAndDownKeepTheLinesAndSlotsInStep)
+{
+    SceneManagerDialog& dialog = open();
+    for (const char* path : {"/s/a.TSS", "/s/b.TSS", "/s/c.TSS"})
+        add(path);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"/s/a.TSS", "/s/b.TSS", "/s/c.TSS"}));
+    EXPECT_EQ(m_ui.fileRequests().front().title, "Select Scene");
+
+    auto& list = child<QListWidget>(dialog, "list");
+    list.setCurrentRow(1);
+    press("up");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"/s/b.TSS", "/s/a.TSS", "/s/c.TSS"}));
+    EXPECT_EQ(list.currentRow(), 0);
+    EXPECT_EQ(*m_list.path(0), "/s/b.TSS");
+    press("up"); // the first line stays
+    EXPECT_EQ(lines(), (std::vector<std::string>{"/s/b.TSS", "/s/a.TSS", "/s/c.TSS"}));
+    list.setCurrentRow(2);
+    press("down"); // so does the last
+    EXPECT_EQ(lines(), (std::vector<std::string>{"/s/b.TSS", "/s/a.TSS", "/s/c.TSS"}));
+
+    list.setCurrentRow(1);
+    press("delete");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"/s/b.TSS", "/s/c.TSS"}));
+    add("/s/d.TSS");
+    EXPECT_EQ(m_list.slotAtLine(2), 3);
+
+    list.setCurrentRow(1);
+    press("loadScn");
+    EXPECT_EQ(m_loaded, std::vector<std::string>{"/s/c.TSS"});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(SceneManager, RefusesWithoutASelectionOrAName)
+{
+    open();
+    add("/s/a.TSS");
+    press("loadScn");
+    press("make");
+    // The checked kind is the one built: a module needs the installer stub.
+    child<QLineEdit>(*m_dialog, "showName").setText("Rings");
+    child<QRadioButton>(*m_dialog, "makeModule").setChecked(true);
+    press("make");
+    const std::string stub = m_programFolder.path().toStdString() + "/SSINST.dat";
+    EXPECT_EQ(m_ui.texts(base::UiEventKind::Message),
+              (std::vector<std::string>{"No selected scene!", "Please enter the name of screen saver / demo.",
+                                        "Can`t find '" + stub + "'"}));
+    EXPECT_TRUE(m_loaded.empty());
+    EXPECT_TRUE(m_dialog->isVisible());
+}
+
+TEST_F(SceneManager, DoneKeepsTheFieldsAndAListFileBringsThemBack)
+{
+    QTemporaryDir folder;
+    SceneManagerDialog& dialog = open();
+    EXPECT_TRUE(child<QRadioButton>(dialog, "makeExe").isChecked());
+    EXPECT_TRUE(child<QRadioButton>(dialog, "fromFirstScene").isChecked());
+    EXPECT_TRUE(child<QRadioButton>(dialog, "pingPongLastScene").isChecked());
+    EXPECT_FALSE(child<QLineEdit>(dialog, "screenshotFile").isVisible());
+    add("/s/a.TSS");
+    child<QLineEdit>(dialog, "showName").setText("Rings");
+    child<QRadioButton>(dialog, "randomScene").setChecked(true);
+    child<QRadioButton>(dialog, "goToFirstScene").setChecked(true);
+    m_ui.queueFileChoice("/music/tune.xm");
+    press("soundBrowse");
+    EXPECT_EQ(child<QLineEdit>(dialog, "soundFile").text(), "/music/tune.xm");
+    const std::string listFile = folder.filePath("show.TSL").toStdString();
+    m_ui.queueFileChoice(listFile);
+    press("saveList");
+    press("done");
+    EXPECT_EQ(m_settings.showName, "Rings");
+    EXPECT_EQ(m_settings.soundFile, "/music/tune.xm");
+    EXPECT_EQ(m_settings.howToPlay, player::HowToPlay::RandomScene);
+    EXPECT_EQ(m_settings.atEnd, player::AtEnd::GoToFirstScene);
+
+    m_settings = player::ListSettings{};
+    m_list.clear();
+    SceneManagerDialog& again = open();
+    m_ui.queueFileChoice(listFile);
+    press("loadList");
+    EXPECT_EQ(lines(), std::vector<std::string>{"/s/a.TSS"});
+    EXPECT_EQ(child<QLineEdit>(again, "showName").text(), "Rings");
+    EXPECT_TRUE(child<QRadioButton>(again, "randomScene").isChecked());
+    EXPECT_TRUE(child<QRadioButton>(again, "goToFirstScene").isChecked());
+    // Escape closes as DONE does, the fields kept.
+    child<QLineEdit>(again, "showName").setText("Rings 2");
+    QTest::keyClick(&again, Qt::Key_Escape);
+    EXPECT_EQ(m_settings.showName, "Rings 2");
+
+    press("clearList");
+    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(m_list.empty());
+    m_ui.queueFileChoice(folder.filePath("nothing.TSL").toStdString());
+    std::ofstream(folder.filePath("nothing.TSL").toStdString()) << "XYZ1";
+    press("loadList");
+    EXPECT_EQ(m_ui.texts(base::UiEventKind::Message).back(),
+              "File '" + folder.filePath("nothing.TSL").toStdString() + "' is invalid or corrupted!");
 }
 
 } // namespace

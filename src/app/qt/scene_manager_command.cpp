@@ -1,0 +1,34 @@
+#include "app/qt/scene_manager_command.h"
+
+#include "app/command_ids.h"
+#include "app/generator_store.h"
+#include "app/qt/dialogs/scene_manager_dialog.h"
+#include "app/qt/main_window.h"
+#include "app/qt/qt_user_interface.h"
+#include "app/shell_parts.h"
+#include "storage/scene_io/scene_loader.h"
+
+namespace tessarine::app {
+
+void installSceneManagerCommand(MainWindow& window, ProgramContext& program, QtUserInterface& ui)
+{
+    window.shell().commands().setHandler(commandSceneManager, [&window, &program, &ui] {
+        SceneManagerActions actions;
+        actions.sources.programFolder = program.shell.programFolder;
+        actions.sources.tempFolder = program.shell.tempFolder;
+        // The running executable itself, even when its file was replaced
+        // since it started.
+        actions.sources.programImage = "/proc/self/exe";
+        actions.loadScene = [&window, &program](const std::string& path) {
+            ShellParts* parts = window.parts();
+            if (!parts || !program.textureGenerators)
+                return;
+            GeneratorStore store(*program.textureGenerators);
+            (void)storage::loadSceneCommand(parts->animation(), path, store);
+        };
+        SceneManagerDialog dialog(&window, ui, program.sceneList, program.listSettings, std::move(actions));
+        dialog.exec();
+    });
+}
+
+} // namespace tessarine::app
