@@ -1,0 +1,161 @@
+// The recorder as the editor and the command line use it: whole recordings
+// renamed into place, and cancelled ones that leave nothing behind.
+
+#include "moving_scene.h"
+#include "recording/music_capture.h"
+#include "recording/recording_job.h"
+#include "recording/show_recorder.h"
+#include "recording/show_source.h"
+
+#include "base/recording_user_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessarine::recording {
+namespace {
+
+bool noOpenGl(const base::Result<RecordSummary>& result)
+{
+    return !result && result.error().message.find("no OpenGL to render with") != std::string::npos;
+}
+
+class Recorder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepareMusicCapture();
+        m_folder = std::filesystem::temp_directory_path() / ("tessarine-recording-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        m_scene = (m_folder / "moving.tss").string();
+        testing::writeMovingScene(m_scene);
+        m_options.width = 64;
+        m_options.height = 48;
+        m_options.framesPerSecond = 25;
+        m_options.out = (m_folder / "show.mp4").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::unique_ptr<ShowSource> show() const
+    {
+        auto source = openShowSource(m_scene);
+        EXPECT_TRUE(source);
+        return source ? std::move(*source) : nullptr;
+    }
+    std::vector<std::string> folderNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string outText() const
+    {
+        std::ifstream in(m_options.out);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_scene;
+    RecordOptions m_options;
+};
+
+struct LengthCase {
+    const char* name;
+    double seconds;
+    long frames;
+};
+
+class RecordLength : public Recorder, public ::testing::WithParamInterface<LengthCase> {};
+
+// The moving scene crosses from key 0 to key 1 in a second: one pass at
+// 25 frames a second is its 25 steps, the first frame and the hand-over.
+TEST_P(RecordLength, WritesEveryFrameAndRenamesTheVideoIntoPlace)
+{
+    m_options.seconds = GetParam().seconds;
+    base::RecordingUserInterface notes;
+    std::vector<long> totals;
+    const auto recorded = recordShow(*show(), m_options, notes, [&](long, long total) {
+        totals.push_back(total);
+        return true;
+    });
+    if (noOpenGl(recorded))
+        GTEST_SKIP() << recorded.error().message;
+    ASSERT_TRUE(recorded) << recorded.error().message;
+    EXPECT_FALSE(recorded->cancelled);
+    EXPECT_EQ(recorded->frames, GetParam().frames);
+    EXPECT_EQ(totals, std::vector<long>(static_cast<std::size_t>(GetParam().frames), GetParam().frames));
+    EXPECT_FALSE(recorded->withMusic);
+    EXPECT_TRUE(notes.texts(base::UiEventKind::Message).empty());
+    EXPECT_GT(std::filesystem::file_size(m_options.out), 0u);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"moving.tss", "show.mp4"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RecordLength, ::testing::Values(
+    LengthCase{"GivenInSeconds", 0.4, 10},
+    LengthCase{"OnePassOfTheScene", 0.0, 26}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Recorder, RefusesWhatNoEncoderTakes)
+{
+    base::RecordingUserInterface notes;
+    m_options.width = 63;
+    const auto odd = recordShow(*show(), m_options, notes, {});
+    if (noOpenGl(odd))
+        GTEST_SKIP() << odd.error().message;
+    ASSERT_FALSE(odd);
+    EXPECT_EQ(odd.error().message, "a video's width and height must be even");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"moving.tss"});
+}
+
+// A recording cancelled part way, on its own thread as the editor runs it:
+// the video that stood under the name stays as it was, and no partial file
+// is left beside it.
+TEST_F(Recorder, ACancelledJobLeavesNoFileBehind)
+{
+    std::ofstream(m_options.out) << "an earlier video";
+    m_options.seconds = 600.0;
+    RecordingJob job(show(), m_options);
+    while (!job.finished() && job.framesDone() < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    job.cancel();
+    while (!job.finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (noOpenGl(job.result()))
+        GTEST_SKIP() << job.result().error().message;
+    ASSERT_TRUE(job.result()) << job.result().error().message;
+    EXPECT_TRUE(job.result()->cancelled);
+    EXPECT_LT(job.result()->frames, job.result()->plannedFrames);
+    EXPECT_EQ(job.result()->plannedFrames, 600 * 25);
+    EXPECT_EQ(outText(), "an earlier video");
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"moving.tss", "show.mp4"}));
+}
+
+// What goes wrong before the first frame is the job's answer, not a crash
+// on its thread.
+TEST_F(Recorder, AJobOnAShowThatDoesNotLoadFails)
+{
+    std::ofstream(m_scene, std::ios::trunc) << "not a scene";
+    RecordingJob job(show(), m_options);
+    while (!job.finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (noOpenGl(job.result()))
+        GTEST_SKIP() << job.result().error().message;
+    ASSERT_FALSE(job.result());
+    EXPECT_NE(job.result().error().message.find("moving.tss"), std::string::npos) << job.result().error().message;
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"moving.tss"});
+}
+
+} // namespace
+} // namespace tessarine::recording
