@@ -8,6 +8,7 @@
 #include "app/qt/dialogs/animation_bar.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_user_interface.h"
+#include "app/qt/record_video_command.h"
 #include "app/qt/scene_view.h"
 #include "app/shell_parts.h"
 
@@ -114,6 +115,8 @@ MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUs
     m_shell = std::make_unique<EditorShell>(m_program, m_scene, *this, m_parts ? m_parts->shellHooks() : ShellHooks{});
     if (m_parts)
         m_parts->installCommands(*m_shell);
+    if (editor)
+        installRecordVideoCommand(*m_shell, this, m_program, m_scene, m_ui);
     m_ui.setOwner(this);
     m_ui.setBeforeDialog([this] {
         m_shell->navigation().endDrag();
