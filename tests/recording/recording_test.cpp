@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,6 +119,37 @@ TEST_F(Recorder, RefusesWhatNoEncoderTakes)
     ASSERT_FALSE(odd);
     EXPECT_EQ(odd.error().message, "a video's width and height must be even");
     EXPECT_EQ(folderNames(), std::vector<std::string>{"moving.tss"});
+}
+
+// In the editor the program's own music may hold SDL's audio on the
+// desktop's driver: the capture switches it to the disk driver for the
+// recording (so the music is decoded, not played) and gives it back.
+TEST_F(Recorder, TakesTheAudioOverFromTheProgramAndGivesItBack)
+{
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    const std::string list = testing::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    auto source = openShowSource(list);
+    ASSERT_TRUE(source) << source.error().message;
+    m_options.seconds = 0.4;
+    base::RecordingUserInterface notes;
+    std::vector<std::string> drivers;
+    const auto recorded = recordShow(**source, m_options, notes, [&](long, long) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        drivers.emplace_back(driver ? driver : "");
+        return true;
+    });
+    const char* after = SDL_GetCurrentAudioDriver();
+    const std::string driverAfter = after ? after : "";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (noOpenGl(recorded))
+        GTEST_SKIP() << recorded.error().message;
+    ASSERT_TRUE(recorded) << recorded.error().message;
+    EXPECT_TRUE(recorded->withMusic);
+    EXPECT_EQ(notes.texts(base::UiEventKind::Message), std::vector<std::string>{});
+    EXPECT_EQ(drivers, std::vector<std::string>(10, "disk"));
+    EXPECT_EQ(driverAfter, "dummy");
 }
 
 // A recording cancelled part way, on its own thread as the editor runs it:
