@@ -6,6 +6,7 @@
 
 #include "animation/animation_context.h"
 #include "base/result.h"
+#include "base/user_interface.h"
 #include "player/list_runner.h"
 #include "recording/headless_target.h"
 #include "scene/color_chooser.h"
