@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,60 @@ protected:
 
     std::filesystem::path m_folder;
     std::string m_sceneFile;
+};
+
+// The editor's window on the offscreen platform, its command driven through
+// the dialogs it opens: `fill` answers the record dialog, `onProgress` the
+// progress box until it answers true; every message box is written down.
+class RecordCommand : public RecordVideo {
+protected:
+    RecordCommand() : m_ui("/opt/tessarine/"), m_scene(m_ui, m_colors) {}
+
+    std::vector<std::string> run(const std::function<void(QWidget&)>& fill,
+                                 const std::function<bool(QProgressDialog&)>& onProgress)
+    {
+        recording::prepareMusicCapture();
+        m_program.shell.programFolder = "/opt/tessarine/";
+        MainWindow window(m_program, m_scene, m_ui, MainWindowOptions{false});
+        window.setLoopEnd([] {});
+        window.show();
+        m_scene.scene.sceneFile = m_sceneFile;
+        bool filled = false;
+        bool progressDone = false;
+        std::vector<std::string> messages;
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal->objectName() == "MESSAGE") {
+                messages.push_back(child<QPlainTextEdit>(*modal, "text").toPlainText().toStdString());
+                click(*modal, "ok");
+            } else if (!filled && modal->objectName() == "RECORDVIDEO") {
+                fill(*modal);
+                filled = true;
+                click(*modal, "ok");
+            } else if (auto* progress = qobject_cast<QProgressDialog*>(modal); progress && !progressDone) {
+                progressDone = onProgress(*progress);
+            }
+        });
+        driver.start();
+        window.shell().dispatch(commandRecordVideo);
+        driver.stop();
+        EXPECT_TRUE(filled);
+        return messages;
+    }
+
+    static bool noOpenGl(const std::vector<std::string>& messages)
+    {
+        return !messages.empty() && messages.front().find("no OpenGL to render with") != std::string::npos;
+    }
+
+    ProgramContext m_program;
+    QtUserInterface m_ui;
+    scene::RecordingColorChooser m_colors;
+    scene::SceneContext m_scene;
 };
 
 TEST_F(RecordVideo, TheDialogShowsItsFieldsAndKeepsOpenOnARefusal)
@@ -122,53 +177,53 @@ TEST_F(RecordVideo, TheDialogShowsItsFieldsAndKeepsOpenOnARefusal)
 // The whole command in the editor's window: the dialog filled in, the
 // recording started, then cancelled from its progress box. What stood
 // under the name stays, and no partial file is left beside it.
-TEST_F(RecordVideo, ACancelledRecordingLeavesNoFile)
+TEST_F(RecordCommand, ACancelledRecordingLeavesNoFile)
 {
-    recording::prepareMusicCapture();
-    ProgramContext program;
-    program.shell.programFolder = "/opt/tessarine/";
-    QtUserInterface ui("/opt/tessarine/");
-    scene::RecordingColorChooser colors;
-    scene::SceneContext scene(ui, colors);
-    MainWindow window(program, scene, ui, MainWindowOptions{false});
-    window.setLoopEnd([] {});
-    window.show();
-    scene.scene.sceneFile = m_sceneFile;
     const std::string out = (m_folder / "show.mp4").string();
-
-    enum class Stage { dialog, recording, cancelled };
-    Stage stage = Stage::dialog;
-    std::vector<std::string> messages;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (modal->objectName() == "MESSAGE") {
-            messages.push_back(child<QPlainTextEdit>(*modal, "text").toPlainText().toStdString());
-            click(*modal, "ok");
-        } else if (stage == Stage::dialog && modal->objectName() == "RECORDVIDEO") {
-            child<QSpinBox>(*modal, "width").setValue(64);
-            child<QSpinBox>(*modal, "height").setValue(48);
-            child<QDoubleSpinBox>(*modal, "seconds").setValue(600.0);
-            child<QLineEdit>(*modal, "output").setText(QString::fromStdString(out));
-            click(*modal, "ok");
-            stage = Stage::recording;
-        } else if (auto* progress = qobject_cast<QProgressDialog*>(modal);
-                   progress && stage == Stage::recording && progress->maximum() > 0 && progress->value() >= 2) {
-            click(*progress, "cancel");
-            stage = Stage::cancelled;
-        }
-    });
-    driver.start();
-    window.shell().dispatch(commandRecordVideo);
-    driver.stop();
-    if (!messages.empty() && messages.front().find("no OpenGL to render with") != std::string::npos)
+    bool cancelled = false;
+    const auto messages = run(
+        [&](QWidget& dialog) {
+            child<QSpinBox>(dialog, "width").setValue(64);
+            child<QSpinBox>(dialog, "height").setValue(48);
+            child<QDoubleSpinBox>(dialog, "seconds").setValue(600.0);
+            child<QLineEdit>(dialog, "output").setText(QString::fromStdString(out));
+        },
+        [&](QProgressDialog& progress) {
+            if (progress.maximum() == 0 || progress.value() < 2)
+                return false;
+            click(progress, "cancel");
+            cancelled = true;
+            return true;
+        });
+    if (noOpenGl(messages))
         GTEST_SKIP() << messages.front();
-    EXPECT_EQ(stage, Stage::cancelled);
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(messages, std::vector<std::string>{});
     EXPECT_EQ(folderNames(), std::vector<std::string>{"moving.tss"});
+}
+
+// A list with its music recorded to the end: the video stands under its
+// name and the editor says what it wrote.
+TEST_F(RecordCommand, AListRecordedToTheEndIsWrittenAndReported)
+{
+    const std::string list = tessarine::testing::writeMovingList(m_folder.string(),
+                                                                 TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string out = (m_folder / "list.mp4").string();
+    const auto messages = run(
+        [&](QWidget& dialog) {
+            click(dialog, "list");
+            child<QLineEdit>(dialog, "listFile").setText(QString::fromStdString(list));
+            child<QSpinBox>(dialog, "width").setValue(64);
+            child<QSpinBox>(dialog, "height").setValue(48);
+            child<QSpinBox>(dialog, "fps").setValue(20);
+            child<QDoubleSpinBox>(dialog, "seconds").setValue(0.5);
+            child<QLineEdit>(dialog, "output").setText(QString::fromStdString(out));
+        },
+        [](QProgressDialog&) { return true; });
+    if (noOpenGl(messages))
+        GTEST_SKIP() << messages.front();
+    EXPECT_EQ(messages, std::vector<std::string>{"Recorded 10 frames to " + out + "\n"});
+    EXPECT_GT(std::filesystem::file_size(out), 0u);
 }
 
 } // namespace
