@@ -8,6 +8,7 @@
 #include "recording/show_source.h"
 
 #include "base/recording_user_interface.h"
+#include "storage/scene_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +109,44 @@ TEST_P(RecordLength, WritesEveryFrameAndRenamesTheVideoIntoPlace)
 INSTANTIATE_TEST_SUITE_P(Lengths, RecordLength, ::testing::Values(
     LengthCase{"GivenInSeconds", 0.4, 10},
     LengthCase{"OnePassOfTheScene", 0.0, 26}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A scene file is anyone's: a speed so small (or not a number) that the
+// scene never reaches its last key makes an endless show, recorded for
+// the endless shows' minute, not a pass of more frames than there are.
+struct SpeedCase {
+    const char* name;
+    float playSpeed;
+};
+
+class EndlessScene : public Recorder, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(EndlessScene, RecordsAMinuteByDefault)
+{
+    std::ifstream in(m_scene, std::ios::binary);
+    const base::Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    storage::SceneFileContent content = storage::decodeSceneFile(bytes).content;
+    ASSERT_TRUE(content.settings);
+    content.settings->playSpeed = GetParam().playSpeed;
+    const base::Bytes changed = storage::encodeSceneFile(content);
+    std::ofstream(m_scene, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
+
+    base::RecordingUserInterface notes;
+    const auto recorded = recordShow(*show(), m_options, notes, [](long, long) { return false; });
+    if (noOpenGl(recorded))
+        GTEST_SKIP() << recorded.error().message;
+    ASSERT_TRUE(recorded) << recorded.error().message;
+    EXPECT_EQ(recorded->plannedFrames, 60 * 25);
+    EXPECT_TRUE(recorded->cancelled);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"moving.tss"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, EndlessScene, ::testing::Values(
+    SpeedCase{"Standing", 0.0f},
+    SpeedCase{"TooSlowToEnd", 1e-30f},
+    SpeedCase{"NotANumber", std::numeric_limits<float>::quiet_NaN()}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Recorder, RefusesWhatNoEncoderTakes)
