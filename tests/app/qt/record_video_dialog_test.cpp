@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -172,6 +173,29 @@ TEST_F(RecordVideo, TheDialogShowsItsFieldsAndKeepsOpenOnARefusal)
     EXPECT_EQ(dialog.plan()->options.width, 640);
     EXPECT_EQ(dialog.plan()->options.seconds, 2.5);
     EXPECT_EQ(dialog.plan()->options.out, chosen);
+}
+
+// A video typed over a file that is there is asked about first; one the
+// save dialog already asked about is not asked about again.
+TEST_F(RecordVideo, ReplacingAFileIsAskedAboutOnce)
+{
+    base::RecordingUserInterface ui;
+    RecordVideoFields fields;
+    fields.outputFile = m_sceneFile + ".mp4";
+    std::ofstream(fields.outputFile) << "an earlier video";
+    RecordVideoDialog dialog(nullptr, ui, fields, m_sceneFile, "/opt/tessarine/");
+    dialog.show();
+    ui.queueAnswer(false);
+    click(dialog, "ok");
+    EXPECT_EQ(ui.texts(base::UiEventKind::Question),
+              std::vector<std::string>{fields.outputFile + " already exists. Replace it ?"});
+    EXPECT_FALSE(dialog.plan());
+    ui.queueFileChoice(fields.outputFile);
+    click(dialog, "outputBrowse");
+    click(dialog, "ok");
+    EXPECT_EQ(ui.texts(base::UiEventKind::Question).size(), 1u);
+    ASSERT_TRUE(dialog.plan());
+    EXPECT_EQ(dialog.plan()->options.out, fields.outputFile);
 }
 
 // The whole command in the editor's window: the dialog filled in, the

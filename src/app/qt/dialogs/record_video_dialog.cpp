@@ -1,5 +1,6 @@
 #include "app/qt/dialogs/record_video_dialog.h"
 
+#include "base/format.h"
 #include "recording/recording_job.h"
 
 #include <QDialogButtonBox>
@@ -18,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace tessarine::app {
 
@@ -157,6 +160,13 @@ void RecordVideoDialog::tryAccept()
         m_ui.showMessage(planned.error().message);
         return;
     }
+    // A name typed over an existing file is asked about as the save dialog
+    // asks, once.
+    const std::string& out = planned->options.out;
+    std::error_code error;
+    if (out != m_confirmedOutput && std::filesystem::exists(out, error) &&
+        !m_ui.askQuestion(base::formatMessage("%s already exists. Replace it ?", out)))
+        return;
     m_plan = std::move(*planned);
     accept();
 }
@@ -178,8 +188,10 @@ void RecordVideoDialog::chooseOutput()
     request.filter = {{"MP4 video (*.mp4)", "*.mp4"}, {"Matroska video (*.mkv)", "*.mkv"}};
     request.mode = base::FileChooserMode::Save;
     request.initialPath = m_output->text().toStdString();
-    if (const auto chosen = m_ui.chooseFile(request))
+    if (const auto chosen = m_ui.chooseFile(request)) {
         m_output->setText(toQt(*chosen));
+        m_confirmedOutput = *chosen;
+    }
 }
 
 void RecordVideoDialog::showSourceChoice()

@@ -44,6 +44,8 @@ private:
     std::string m_sceneFile;
     std::string m_programFolder;
     std::optional<RecordVideoPlan> m_plan;
+    // The video file the save dialog already asked about replacing.
+    std::string m_confirmedOutput;
     QRadioButton* m_scene = nullptr;
     QRadioButton* m_list = nullptr;
     QLineEdit* m_listFile = nullptr;
