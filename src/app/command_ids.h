@@ -15,6 +15,7 @@ inline constexpr int commandSaveObject = 40005;
 inline constexpr int commandImport3ds = 40043;
 inline constexpr int commandSceneManager = 40128;
 inline constexpr int commandUsedFiles = 40112;
+inline constexpr int commandRecordVideo = 40201;
 inline constexpr int commandExit = 5;
 
 // Edit menu

@@ -15,6 +15,7 @@ constexpr std::array dragEndCommands{
     commandGridSettings, commandHideLightBoxes, commandSceneSetup, commandMovieProperties,
     commandFogInterpolation, commandCopyKey, commandDeleteKey, commandDeleteAllKeys, commandPlayOnce,
     commandPlayLooping, commandPlayPingPong, commandPause, commandHelp, commandAbout,
+    commandRecordVideo,
 };
 
 constexpr std::array surfaceCommands{commandAddTransformation, commandGrid, commandFullScreen};

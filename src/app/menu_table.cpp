@@ -30,6 +30,7 @@ constexpr std::array fileMenu{
     separator,
     item(commandSceneManager, "Scene Manager"),
     item(commandUsedFiles, "View list of used files by scene"),
+    item(commandRecordVideo, "Record Video..."),
     separator,
     item(commandExit, "E&xit"),
 };

@@ -72,6 +72,10 @@ template <typename Value>
 Value sampleKeys(const std::vector<Key<Value>>& keys, float time, const KeyShape& shape)
 {
     const Key<Value>& first = keys.front();
+    // A time that is no number (a scene file's speed can make one) holds the
+    // first key; no comparison would place it, and no segment would hold it.
+    if (std::isnan(time))
+        return first.value;
     std::size_t count = keys.size();
     const bool closed = shape.closed && shape.spanEnd > first.time;
     if (closed) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Times, TwoKeyAnimationTest,
     testing::Values(TwoKeyCase{"halfway", 5.0f, {5, 10, -5}},
         TwoKeyCase{"quarter", 2.5f, {2.5f, 5, -2.5f}},
         TwoKeyCase{"pastTheLastKey", 12.0f, {10, 20, -10}},
-        TwoKeyCase{"beforeTheFirstKey", -3.0f, {0, 0, 0}}),
+        TwoKeyCase{"beforeTheFirstKey", -3.0f, {0, 0, 0}},
+        TwoKeyCase{"notANumber", std::numeric_limits<float>::quiet_NaN(), {0, 0, 0}}),
     [](const testing::TestParamInfo<TwoKeyCase>& row) { return std::string(row.param.name); });
 
 TEST(Animation, EveryKeyTimeGivesExactlyItsKey)

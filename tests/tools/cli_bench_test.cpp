@@ -57,6 +57,56 @@ TEST_F(CliBench, JsonHoldsEveryFigure)
     }
 }
 
+// What bench is given: a scene of real meshes, a list and a module, whose
+// first scene it loads as the player would.
+struct BenchInput {
+    const char* name;
+    std::string (*make)(const std::filesystem::path& folder);
+    int objects;
+    const char* scene; // the scene measured, as its path ends
+};
+
+std::string corpusScene(const std::filesystem::path& folder)
+{
+    const std::string path = (folder / "corpus.tss").string();
+    testing::writeCorpusScene(path);
+    return path;
+}
+
+std::string movingList(const std::filesystem::path& folder)
+{
+    return testing::writeMovingList(folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+}
+
+std::string packedModule(const std::filesystem::path& folder)
+{
+    const std::string module = (folder / "show.ss").string();
+    const auto packed = runProcess({TESSARINE_CLI, "pack", movingList(folder), "--kind", "ss", "--out", module});
+    EXPECT_EQ(packed.status, 0) << packed.err;
+    return module;
+}
+
+class CliBenchInput : public CliBench, public ::testing::WithParamInterface<BenchInput> {};
+
+TEST_P(CliBenchInput, MeasuresTheFirstSceneWithItsObjectsAndTriangles)
+{
+    const std::string input = GetParam().make(m_folder);
+    const auto run = runProcess({TESSARINE_CLI, "bench", input, "--size", "160x120", "--frames", "5", "--warmup", "1"});
+    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+        GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string objects = "objects: " + std::to_string(GetParam().objects) + "\n";
+    EXPECT_NE(run.out.find(objects), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string(GetParam().scene) + "\"\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("triangles: 0\n"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CliBenchInput, ::testing::Values(
+    BenchInput{"SceneOfCorpusMeshes", corpusScene, testing::corpusSceneObjects, "corpus.tss"},
+    BenchInput{"ListsFirstScene", movingList, 1, "/one.tss"},
+    BenchInput{"ModulesFirstScene", packedModule, 1, "/one.tss"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(CliBench, RefusesBadArgumentsAndMissingFiles)
 {
     EXPECT_EQ(runProcess({TESSARINE_CLI, "bench"}).status, 2);

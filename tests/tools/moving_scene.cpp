@@ -5,6 +5,7 @@
 #include "storage/scene_file.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace tessarine::testing {
 
@@ -29,6 +30,46 @@ void writeMovingScene(const std::string& path)
     settings.lastKey = 1;
     settings.playSpeed = 0.02f;
     settings.background = 0x203040;
+    content.settings = settings;
+    const base::Bytes bytes = storage::encodeSceneFile(content);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeCorpusScene(const std::string& path)
+{
+    struct Mesh {
+        const char* file;
+        float x;
+    };
+    constexpr Mesh meshes[] = {{"tiger.x", -6.0f}, {"airplane 2.x", -2.0f}, {"heli.x", 2.0f}, {"teapot.x", 6.0f}};
+    static_assert(std::size(meshes) == corpusSceneObjects);
+    storage::SceneFileContent content;
+    int slot = 0;
+    for (const Mesh& mesh : meshes) {
+        storage::SceneFileObject object;
+        scene::MaterialRecord material;
+        material.emissive = 0x808080;
+        object.record.material = scene::encodeMaterialRecord(material);
+        object.record.fileName = std::string(TESSARINE_CORPUS "/x/dxsdk/") + mesh.file;
+        object.record.position = {mesh.x, 10.0f, -30.0f};
+        storage::KeyTrack<storage::ObjectKey> keys;
+        // A quarter turn per key pair: facing +z, +x, -z, -x, and back.
+        constexpr float directions[][2] = {{0.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}};
+        for (int step = 0; step < 5; ++step) {
+            const float dx = directions[step][0];
+            const float dz = directions[step][1];
+            keys.push_back({step * 25, storage::ObjectKey{0, {mesh.x, 10.0f, -30.0f},
+                                                          {mesh.x + dx, 10.0f, -30.0f + dz},
+                                                          {mesh.x, 11.0f, -30.0f}}});
+        }
+        object.keys = keys;
+        content.objects.emplace(slot++, object);
+    }
+    storage::SettingsRecord settings;
+    settings.lastKey = 100;
+    settings.playSpeed = 0.2f;
+    settings.background = 0x102030;
     content.settings = settings;
     const base::Bytes bytes = storage::encodeSceneFile(content);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -10,6 +10,12 @@ namespace tessarine::testing {
 // start-up camera; the stored playSpeed is 0.02, which the player halves.
 void writeMovingScene(const std::string& path);
 
+// A scene of the corpus's real meshes side by side before the start-up
+// camera (a textured tiger, an aeroplane, a helicopter, a teapot), each
+// keyed to turn once over 100 keys: what a shipped show draws.
+inline constexpr int corpusSceneObjects = 4;
+void writeCorpusScene(const std::string& path);
+
 // A list file in `folder` of two such scenes (one.tss, two.tss beside it)
 // played from the first scene, with `music` as its sound file and all a
 // package needs (a show name, an author file about.txt).

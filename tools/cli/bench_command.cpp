@@ -5,9 +5,13 @@
 
 #include "command.h"
 #include "info/info_tree.h"
+#include "frame_arguments.h"
+#include "headless_render.h"
 #include "program_files.h"
-#include "show_session.h"
-#include "show_source.h"
+#include "recording/show_recorder.h"
+#include "recording/show_session.h"
+#include "recording/show_source.h"
+#include "terminal_user_interface.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,7 +86,7 @@ int runBench(std::span<char* const> args)
     // The load time is what a show waits before its first frame: unpacking
     // a package included.
     const Clock::time_point loadStart = Clock::now();
-    auto source = openShowSource(input);
+    auto source = recording::openShowSource(input);
     if (!source) {
         std::fprintf(stderr, "tessarine-cli: %s\n", source.error().message.c_str());
         return 1;
@@ -92,8 +96,10 @@ int runBench(std::span<char* const> args)
         std::fprintf(stderr, "tessarine-cli: %s: %s\n", input, scenePath.error().message.c_str());
         return 1;
     }
-    const auto session = ShowSession::open(*target, programFolderOf(defaultPlayerProgram()), (*source)->tempFolder);
-    ShowSession& show = *session;
+    TerminalUserInterface ui;
+    const auto session =
+        recording::ShowSession::open(*target, programFolderOf(defaultPlayerProgram()), (*source)->tempFolder, ui);
+    recording::ShowSession& show = *session;
     const base::Status loaded = show.loadScene(*scenePath);
     if (!loaded) {
         std::fprintf(stderr, "tessarine-cli: %s\n", loaded.message().c_str());
@@ -111,7 +117,7 @@ int runBench(std::span<char* const> args)
         if (frame == warmup)
             measuredStart = Clock::now();
         const Clock::time_point start = Clock::now();
-        base::Status drawn = show.advanceAndDraw(virtualMoveDelta(framesPerSecond));
+        base::Status drawn = show.advanceAndDraw(recording::virtualMoveDelta(framesPerSecond));
         if (drawn)
             (void)target->context->readPixels();
         if (!drawn) {

@@ -5,9 +5,8 @@
 
 #include "base/result.h"
 #include "engine/color.h"
-#include "engine/gl/device.h"
-#include "engine/headless/headless_context.h"
 #include "engine/math.h"
+#include "recording/headless_target.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,17 +16,9 @@
 
 namespace tessarine::cli {
 
-// A back buffer of one size and the device drawing into it, set up as the
-// program sets up its own device.
-struct HeadlessTarget {
-    int width = 0;
-    int height = 0;
-    std::unique_ptr<engine::headless::HeadlessContext> context;
-    std::unique_ptr<engine::gl::Device> device;
-};
-
-// Fails with "no OpenGL to render with: ..." when there is no context.
-base::Result<HeadlessTarget> openHeadlessTarget(int width, int height);
+// The back buffer the commands draw into is the recorder's.
+using recording::HeadlessTarget;
+using recording::openHeadlessTarget;
 
 // Where the camera stands and what it looks at; by default it looks along +z
 // at the model's centre from just far enough to see all of it.

@@ -1,6 +1,6 @@
 #pragma once
-// What record and bench are given: a scene file, a list file, or a module or
-// packaged show. A list's scenes end up in a private temporary folder as a
+// What a recording or a benchmark plays: a scene file, a list file, a list
+// held in memory, or a module or packaged show. A list's scenes end up in a private temporary folder as a
 // package's do (a package unpacked there, a list file's scenes copied), so
 // the runner finds them where the player finds them; the folder lives as
 // long as the ShowSource and is removed with it.
@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace tessarine::cli {
+namespace tessarine::recording {
 
 struct ShowSource {
     ShowSource() = default;
@@ -37,6 +37,12 @@ struct ShowSource {
     std::string listMusic(const std::string& sceneFolder) const;
 };
 
+// A file, told by its content where it has a mark of its own.
 base::Result<std::unique_ptr<ShowSource>> openShowSource(const std::string& input);
+// A list as held in memory; scenes missing where it names them are looked
+// for in `listFolder` (ends in '/', may be empty).
+base::Result<std::unique_ptr<ShowSource>> openListSource(const player::SceneList& list,
+                                                         const player::ListSettings& settings,
+                                                         const std::string& listFolder);
 
-} // namespace tessarine::cli
+} // namespace tessarine::recording

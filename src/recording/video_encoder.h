@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace tessarine::cli {
+namespace tessarine::recording {
 
 // 16-bit samples, channels interleaved.
 struct AudioFormat {
@@ -24,7 +24,7 @@ struct AudioFormat {
 class VideoEncoder {
 public:
     // `path` is written; `containerName` chooses the container by its
-    // extension (record writes a temporary file under another name). The
+    // extension (a recording writes a temporary file under another name). The
     // sides must be even: the encoders store colour at half resolution.
     static base::Result<std::unique_ptr<VideoEncoder>> open(const std::string& path, const std::string& containerName,
                                                             int width, int height, int framesPerSecond,
@@ -39,7 +39,7 @@ public:
     // Music to follow what came before; only with an audio format.
     base::Status addAudio(std::span<const std::int16_t> samples);
     // Drains the encoder and writes the container's index. Without it the
-    // file is not playable, which is why record only renames after it.
+    // file is not playable, which is why a recording is renamed into place only after it.
     base::Status finish();
 
     const char* codecName() const;
@@ -57,4 +57,4 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-} // namespace tessarine::cli
+} // namespace tessarine::recording

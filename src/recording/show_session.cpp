@@ -1,4 +1,4 @@
-#include "show_session.h"
+#include "recording/show_session.h"
 
 #include "animation/playback.h"
 #include "engine/frame.h"
@@ -10,11 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
-namespace tessarine::cli {
+namespace tessarine::recording {
 
 namespace {
 
@@ -53,35 +51,6 @@ scene::PlayMode playModeOf(player::ScenePlayback playback)
 
 } // namespace
 
-float virtualMoveDelta(double framesPerSecond)
-{
-    const float rate = static_cast<float>(framesPerSecond / 100.0);
-    return 10.0f / (rate * 10.0f + 0.1f) + 0.01f;
-}
-
-bool parseFrameSize(const char* text, int& width, int& height)
-{
-    char* end = nullptr;
-    const long w = std::strtol(text, &end, 10);
-    if (end == text || (*end != 'x' && *end != 'X'))
-        return false;
-    const char* rest = end + 1;
-    const long h = std::strtol(rest, &end, 10);
-    constexpr long maxSide = engine::headless::HeadlessContext::maxSide;
-    if (end == rest || *end != '\0' || w < 1 || h < 1 || w > maxSide || h > maxSide)
-        return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
-bool parseCount(const char* text, long low, long high, long& value)
-{
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high;
-}
-
 // What the runner's steps do to the headless show.
 class ShowSession::Host final : public player::RunnerHost {
 public:
@@ -108,14 +77,17 @@ private:
     ShowSession& m_session;
 };
 
-ShowSession::ShowSession(HeadlessTarget& target) : m_target(target), m_context(m_ui, m_colors) {}
+ShowSession::ShowSession(HeadlessTarget& target, base::UserInterface& ui)
+    : m_target(target), m_ui(ui), m_context(m_ui, m_colors)
+{
+}
 
 ShowSession::~ShowSession() = default;
 
 std::unique_ptr<ShowSession> ShowSession::open(HeadlessTarget& target, const std::string& programFolder,
-                                               const std::string& tempFolder)
+                                               const std::string& tempFolder, base::UserInterface& ui)
 {
-    std::unique_ptr<ShowSession> session(new ShowSession(target));
+    std::unique_ptr<ShowSession> session(new ShowSession(target, ui));
     scene::SceneContext& context = session->m_context;
     // The frames the shell builds: the root, the camera rig, the camera.
     context.frames.sceneFrame = engine::Frame::create();
@@ -192,9 +164,13 @@ base::Status ShowSession::advanceAndDraw(float delta)
 std::optional<long> ShowSession::onePassFrames() const
 {
     const scene::Scene& scene = m_context.scene;
-    if (scene.lastKey <= 0 || scene.playSpeed <= 0.0f)
+    if (scene.lastKey <= 0 || !(scene.playSpeed > 0.0f))
         return std::nullopt;
-    return static_cast<long>(std::ceil(static_cast<float>(scene.lastKey) / scene.playSpeed)) + 1;
+    const double frames = static_cast<double>(std::ceil(static_cast<float>(scene.lastKey) / scene.playSpeed));
+    // A speed too small to finish within a day of video never ends a pass.
+    if (!(frames < 24.0 * 3600.0 * m_framesPerSecond))
+        return std::nullopt;
+    return static_cast<long>(frames) + 1;
 }
 
 int ShowSession::objectCount() const
@@ -208,4 +184,4 @@ long ShowSession::triangleCount() const
     return trianglesUnder(*m_context.frames.sceneFrame);
 }
 
-} // namespace tessarine::cli
+} // namespace tessarine::recording

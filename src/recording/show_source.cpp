@@ -1,4 +1,4 @@
-#include "show_source.h"
+#include "recording/show_source.h"
 
 #include "base/paths.h"
 #include "player/package_reader.h"
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace tessarine::cli {
+namespace tessarine::recording {
 
 namespace {
 
@@ -100,24 +100,12 @@ base::Result<std::unique_ptr<ShowSource>> openShowSource(const std::string& inpu
         source->scenePath = input;
         return source;
     case SourceKind::list: {
-        source->isList = true;
-        const base::Status loaded = player::loadSceneListFile(input, source->scenes, source->settings);
+        player::SceneList list;
+        player::ListSettings settings;
+        const base::Status loaded = player::loadSceneListFile(input, list, settings);
         if (!loaded)
             return base::fail(loaded.message());
-        source->listFolder = std::filesystem::absolute(input).parent_path().string() + "/";
-        source->tempFolder = makePrivateFolder();
-        if (source->tempFolder.empty())
-            return base::fail("no temporary folder to copy the scenes into");
-        // Each scene where the list names it, else beside the list. One
-        // that is in neither place is left out, and the runner's load says so.
-        for (const auto& scene : source->scenes.scenes()) {
-            const std::string name(base::fileName(scene.path));
-            std::error_code error;
-            const std::string from = std::filesystem::is_regular_file(scene.path) ? scene.path : source->listFolder + name;
-            std::filesystem::copy_file(from, source->tempFolder + name,
-                                       std::filesystem::copy_options::overwrite_existing, error);
-        }
-        return source;
+        return openListSource(list, settings, std::filesystem::absolute(input).parent_path().string() + "/");
     }
     case SourceKind::package: {
         source->isList = true;
@@ -135,4 +123,28 @@ base::Result<std::unique_ptr<ShowSource>> openShowSource(const std::string& inpu
     return base::fail(input + ": unknown kind of file");
 }
 
-} // namespace tessarine::cli
+base::Result<std::unique_ptr<ShowSource>> openListSource(const player::SceneList& list,
+                                                         const player::ListSettings& settings,
+                                                         const std::string& listFolder)
+{
+    auto source = std::make_unique<ShowSource>();
+    source->isList = true;
+    source->scenes = list;
+    source->settings = settings;
+    source->listFolder = listFolder;
+    source->tempFolder = makePrivateFolder();
+    if (source->tempFolder.empty())
+        return base::fail("no temporary folder to copy the scenes into");
+    // Each scene where the list names it, else beside the list. One that is
+    // in neither place is left out, and the runner's load says so.
+    for (const auto& scene : source->scenes.scenes()) {
+        const std::string name(base::fileName(scene.path));
+        std::error_code error;
+        const std::string from = std::filesystem::is_regular_file(scene.path, error) ? scene.path : listFolder + name;
+        std::filesystem::copy_file(from, source->tempFolder + name, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+    }
+    return source;
+}
+
+} // namespace tessarine::recording

@@ -1,7 +1,8 @@
-#include "music_capture.h"
+#include "recording/music_capture.h"
 
 #include "music/music_player.h"
 
+#include <SDL.h> // Required for: SDL_WasInit(), SDL_AudioInit()
 #include <SDL_log.h> // Required for: SDL_LogSetPriority()
 #include <SDL_mixer.h>
 
@@ -13,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-namespace tessarine::cli {
+namespace tessarine::recording {
 
 namespace {
 
@@ -67,14 +68,25 @@ void capturePostMix(void* data, Uint8* stream, int length)
 
 } // namespace
 
-MusicCapture::MusicCapture(base::UserInterface& ui)
+void prepareMusicCapture()
 {
-    // Forced over the desktop's choice of driver, which the music code
-    // gives only a default priority.
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+}
+
+MusicCapture::MusicCapture(base::UserInterface& ui)
+{
+    if (const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER))
+        m_driverHint = hint;
+    // Over the desktop's choice, which the music code gives only a default
+    // priority, and over SDL_AUDIODRIVER.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
+    // Audio already up (the editor played music) runs the desktop's driver:
+    // switched in place, since the subsystem counts its users.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        (void)SDL_AudioInit("disk");
     // The driver warns on every open that it writes a file, which here is the point.
+    m_audioLogPriority = SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO);
     SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
     m_state = std::make_unique<State>(ui);
 }
@@ -88,6 +100,19 @@ MusicCapture::~MusicCapture()
     m_state->taken.notify_all();
     Mix_SetPostMix(nullptr, nullptr);
     m_state->player.stopMusic();
+    // The capture's player lets go of the audio before the driver goes back.
+    m_state.reset();
+    if (m_driverHint)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, m_driverHint->c_str(), SDL_HINT_OVERRIDE);
+    else
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, static_cast<SDL_LogPriority>(m_audioLogPriority));
+    // Whoever still holds the audio (the editor's music) gets the driver it
+    // chose, and the decoders the capture's player unloaded when it quit.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        (void)SDL_AudioInit(nullptr);
+        (void)Mix_Init(MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_MOD);
+    }
 }
 
 std::string MusicCapture::start(const std::string& path, bool stereo, const std::string& sceneFolder)
@@ -154,4 +179,4 @@ std::vector<std::int16_t> MusicCapture::take(std::size_t frames)
     }
 }
 
-} // namespace tessarine::cli
+} // namespace tessarine::recording

@@ -3,22 +3,31 @@
 // program's own music code, with SDL's audio on its "disk" driver (written
 // to /dev/null, no device, no waiting between buffers) and the mixer's
 // output copied as it is mixed. The mixer then runs ahead of the pictures,
-// and record takes the samples in step with its frames.
+// and the recording takes the samples in step with its frames.
+//
+// SDL has one audio driver and one mixer per process: a capture takes both
+// over for its life and gives the driver back after, so in the editor the
+// program's own music must be stopped first.
 
 #include "base/user_interface.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace tessarine::cli {
+namespace tessarine::recording {
+
+// Points SDL's disk driver at /dev/null without a pause between buffers.
+// SDL reads these from the environment, so call it before the process
+// starts its threads.
+void prepareMusicCapture();
 
 class MusicCapture {
 public:
-    // Sets SDL's audio driver for this process; make it before anything
-    // else brings SDL's audio up.
+    // Switches SDL's audio to the disk driver, running or not.
     explicit MusicCapture(base::UserInterface& ui);
     ~MusicCapture();
     MusicCapture(const MusicCapture&) = delete;
@@ -39,6 +48,9 @@ public:
 
 private:
     std::unique_ptr<State> m_state;
+    // The driver choice before the capture, given back at its end.
+    std::optional<std::string> m_driverHint;
+    int m_audioLogPriority = 0;
 };
 
-} // namespace tessarine::cli
+} // namespace tessarine::recording

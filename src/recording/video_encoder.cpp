@@ -1,4 +1,4 @@
-#include "video_encoder.h"
+#include "recording/video_encoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,7 +10,7 @@ extern "C" {
 
 #include <algorithm>
 
-namespace tessarine::cli {
+namespace tessarine::recording {
 
 namespace {
 
@@ -283,4 +283,4 @@ const char* VideoEncoder::codecName() const
     return m_state->codec->codec->name;
 }
 
-} // namespace tessarine::cli
+} // namespace tessarine::recording

@@ -1,38 +1,31 @@
 #pragma once
 // A show played headless, frame by frame, on a clock of our choosing:
-// record and bench load scenes as the player does and step them themselves
-// instead of waiting for a display.
+// recordings and benchmarks load scenes as the player does and step them
+// themselves instead of waiting for a display. A session has a scene
+// context of its own, so the editor's scene is never touched.
 
 #include "animation/animation_context.h"
 #include "base/result.h"
-#include "headless_render.h"
+#include "base/user_interface.h"
 #include "player/list_runner.h"
+#include "recording/headless_target.h"
 #include "scene/color_chooser.h"
 #include "scene/scene_context.h"
-#include "terminal_user_interface.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace tessarine::cli {
-
-// The player's frame step for a steady `framesPerSecond`: the rate is
-// frames per 10 ms, and the root moves by the step and 0.01 more.
-float virtualMoveDelta(double framesPerSecond);
-
-// "WxH" within what a headless context draws.
-bool parseFrameSize(const char* text, int& width, int& height);
-// A whole number from `low` to `high`.
-bool parseCount(const char* text, long low, long high, long& value);
+namespace tessarine::recording {
 
 class ShowSession {
 public:
     // An empty scene on the frames the shell builds. Scenes are looked for
     // as the player looks for them: in `programFolder` and in `tempFolder`
     // (where a package unpacked; both end in '/', either may be empty).
+    // What the scenes and the runner say goes to `ui`.
     static std::unique_ptr<ShowSession> open(HeadlessTarget& target, const std::string& programFolder,
-                                             const std::string& tempFolder);
+                                             const std::string& tempFolder, base::UserInterface& ui);
     ShowSession(const ShowSession&) = delete;
     ShowSession& operator=(const ShowSession&) = delete;
     ~ShowSession();
@@ -40,8 +33,8 @@ public:
     // Keys advance by playSpeed on every frame, and the program's speeds
     // are meant at 100 frames a second (0.01 is a key a second). A steady
     // clock of `framesPerSecond` scales the advance of every scene loaded
-    // from now on, so that keys keep their pace in seconds; bench leaves it,
-    // drawing frames as the player does.
+    // from now on, so that keys keep their pace in seconds; a benchmark
+    // leaves it, drawing frames as the player does.
     void keepKeyPaceAt(double framesPerSecond);
 
     // One scene, as "Load Scene" loads it in the player; then looping.
@@ -72,7 +65,7 @@ public:
 private:
     class Host;
 
-    explicit ShowSession(HeadlessTarget& target);
+    ShowSession(HeadlessTarget& target, base::UserInterface& ui);
 
     // Loading a scene never asks for a colour; should it, nobody is there.
     class NoColorChooser final : public scene::ColorChooser {
@@ -81,7 +74,7 @@ private:
     };
 
     HeadlessTarget& m_target;
-    TerminalUserInterface m_ui;
+    base::UserInterface& m_ui;
     NoColorChooser m_colors;
     scene::SceneContext m_context;
     animation::AnimationContext m_animation{m_context};
@@ -99,4 +92,4 @@ private:
     bool m_nextSceneDue = false;
 };
 
-} // namespace tessarine::cli
+} // namespace tessarine::recording
