@@ -37,11 +37,15 @@ RecordVideoFields initialRecordFields(RecordVideoFields last, const std::string&
 }
 
 base::Result<RecordVideoPlan> planRecording(const RecordVideoFields& fields, const std::string& sceneFile,
-                                            const std::string& programFolder)
+                                            const std::string& programFolder, bool managerListHasScenes)
 {
     RecordVideoPlan plan;
     std::error_code error;
-    if (fields.wholeList) {
+    if (fields.managerList) {
+        if (!managerListHasScenes)
+            return base::fail("The scene manager's list holds no scene.");
+        plan.managerList = true;
+    } else if (fields.wholeList) {
         if (fields.listFile.empty())
             return base::fail("Choose the scene list to record.");
         plan.input = fields.listFile;
@@ -50,7 +54,7 @@ base::Result<RecordVideoPlan> planRecording(const RecordVideoFields& fields, con
             return base::fail("Save the scene before recording it.");
         plan.input = sceneFile;
     }
-    if (!std::filesystem::is_regular_file(plan.input, error))
+    if (!plan.managerList && !std::filesystem::is_regular_file(plan.input, error))
         return base::fail(base::formatMessage("Can`t find '%s'", plan.input));
     if (fields.width < recordSideMin || fields.height < recordSideMin || fields.width > recordSideMax ||
         fields.height > recordSideMax)
@@ -63,7 +67,7 @@ base::Result<RecordVideoPlan> planRecording(const RecordVideoFields& fields, con
         return base::fail(base::formatMessage("The length runs up to %d seconds.", static_cast<int>(recordSecondsMax)));
     if (fields.outputFile.empty())
         return base::fail("Choose the video file to write.");
-    if (sameFile(fields.outputFile, plan.input))
+    if (!plan.managerList && sameFile(fields.outputFile, plan.input))
         return base::fail("The video can`t be written over the show it records.");
     plan.options.width = fields.width;
     plan.options.height = fields.height;

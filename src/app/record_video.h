@@ -13,7 +13,8 @@
 namespace tessarine::app {
 
 struct RecordVideoFields {
-    bool wholeList = false; // the scene list instead of the current scene
+    bool wholeList = false;   // the scene list file instead of the current scene
+    bool managerList = false; // the scene manager's list as it stands (before wholeList)
     std::string listFile;
     int width = 1280;
     int height = 720;
@@ -33,15 +34,16 @@ inline constexpr double recordSecondsMax = 24.0 * 3600.0;
 RecordVideoFields initialRecordFields(RecordVideoFields last, const std::string& sceneFile);
 
 struct RecordVideoPlan {
-    std::string input; // the scene file or list file recorded
+    std::string input; // the scene file or list file recorded; "" for the scene manager's list
+    bool managerList = false;
     recording::RecordOptions options;
 };
 
-// OK: the show (a scene saved at least once, or an existing list file),
-// even sides within the limits, the frame rate, the length, and a video
-// file that is not the show itself.
+// OK: the show (a scene saved at least once, an existing list file, or the
+// scene manager's list when it holds scenes), even sides within the limits,
+// the frame rate, the length, and a video file that is not the show itself.
 base::Result<RecordVideoPlan> planRecording(const RecordVideoFields& fields, const std::string& sceneFile,
-                                            const std::string& programFolder);
+                                            const std::string& programFolder, bool managerListHasScenes = false);
 
 // What the user is told at the end; "" for a recording that went well and
 // had nothing to say.

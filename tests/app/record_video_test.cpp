@@ -74,6 +74,19 @@ INSTANTIATE_TEST_SUITE_P(Fields, RecordPlan, testing::Values(
              "The video can`t be written over the show it records."}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(RecordPlan, TheSceneManagersListIsRecordedWhenItHoldsScenes)
+{
+    m_fields.managerList = true;
+    m_fields.wholeList = true; // the list file beside it is not what is recorded
+    const auto plan = planRecording(m_fields, "", "/opt/tessarine/", true);
+    ASSERT_TRUE(plan) << plan.error().message;
+    EXPECT_TRUE(plan->managerList);
+    EXPECT_EQ(plan->input, "");
+    const auto empty = planRecording(m_fields, m_scene, "/opt/tessarine/", false);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().message, "The scene manager's list holds no scene.");
+}
+
 TEST(RecordFields, TheVideoIsNamedAfterTheShowUntilOneIsChosen)
 {
     EXPECT_EQ(initialRecordFields({}, "/shows/tree.TSS").outputFile, "/shows/tree.mp4");

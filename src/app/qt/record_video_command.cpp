@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "recording/recording_job.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace tessarine::app {
@@ -17,12 +18,18 @@ void installRecordVideoCommand(EditorShell& shell, QWidget* owner, ProgramContex
     shell.commands().setHandler(commandRecordVideo, [last, owner, &program, &scene, &ui] {
         const std::string sceneFile = scene.scene.sceneFile;
         RecordVideoDialog dialog(owner, ui, initialRecordFields(*last, sceneFile), sceneFile,
-                                 program.shell.programFolder);
+                                 program.shell.programFolder, !program.sceneList.empty());
         if (dialog.exec() != QDialog::Accepted || !dialog.plan())
             return;
         *last = dialog.fields();
         const RecordVideoPlan plan = *dialog.plan();
-        auto source = recording::openShowSource(plan.input);
+        // The scene manager's scenes that are not where the list names them
+        // are looked for beside the current scene.
+        const std::string sceneFolder =
+            sceneFile.empty() ? std::string() : std::filesystem::path(sceneFile).parent_path().string() + "/";
+        auto source = plan.managerList
+                          ? recording::openListSource(program.sceneList, program.listSettings, sceneFolder)
+                          : recording::openShowSource(plan.input);
         if (!source) {
             ui.showMessage(base::formatMessage("Recording failed: %s", source.error().message));
             return;

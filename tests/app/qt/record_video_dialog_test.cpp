@@ -141,6 +141,11 @@ TEST_F(RecordVideo, TheDialogShowsItsFieldsAndKeepsOpenOnARefusal)
     EXPECT_EQ(dialog.objectName(), "RECORDVIDEO");
     EXPECT_TRUE(child<QRadioButton>(dialog, "scene").isChecked());
     EXPECT_FALSE(child<QLineEdit>(dialog, "listFile").isEnabled());
+    // The scene manager's list can be chosen only while it holds scenes.
+    EXPECT_FALSE(child<QRadioButton>(dialog, "managerList").isEnabled());
+    EXPECT_TRUE(RecordVideoDialog(nullptr, ui, fields, m_sceneFile, "/opt/tessarine/", true)
+                    .findChild<QRadioButton*>("managerList")
+                    ->isEnabled());
     EXPECT_EQ(child<QSpinBox>(dialog, "width").value(), 1280);
     EXPECT_EQ(child<QSpinBox>(dialog, "height").value(), 720);
     EXPECT_EQ(child<QSpinBox>(dialog, "fps").value(), 30);

@@ -51,8 +51,9 @@ QWidget* pathRow(QWidget* parent, QLineEdit*& field, QPushButton*& browse, const
 } // namespace
 
 RecordVideoDialog::RecordVideoDialog(QWidget* owner, base::UserInterface& ui, const RecordVideoFields& fields,
-                                     std::string sceneFile, std::string programFolder)
-    : QDialog(owner), m_ui(ui), m_sceneFile(std::move(sceneFile)), m_programFolder(std::move(programFolder))
+                                     std::string sceneFile, std::string programFolder, bool managerListHasScenes)
+    : QDialog(owner), m_ui(ui), m_sceneFile(std::move(sceneFile)), m_programFolder(std::move(programFolder)),
+      m_managerListHasScenes(managerListHasScenes)
 {
     setObjectName("RECORDVIDEO");
     setWindowTitle("Record Video");
@@ -62,9 +63,13 @@ RecordVideoDialog::RecordVideoDialog(QWidget* owner, base::UserInterface& ui, co
     auto* showLayout = new QVBoxLayout(show);
     m_scene = new QRadioButton("Current scene (as last saved)", show);
     m_scene->setObjectName("scene");
-    m_list = new QRadioButton("Scene list", show);
+    m_managerList = new QRadioButton("The scene manager's list", show);
+    m_managerList->setObjectName("managerList");
+    m_managerList->setEnabled(m_managerListHasScenes);
+    m_list = new QRadioButton("Scene list file", show);
     m_list->setObjectName("list");
     showLayout->addWidget(m_scene);
+    showLayout->addWidget(m_managerList);
     showLayout->addWidget(m_list);
     showLayout->addWidget(pathRow(show, m_listFile, m_browseList, "listFile"));
     layout->addWidget(show);
@@ -118,16 +123,20 @@ RecordVideoDialog::RecordVideoDialog(QWidget* owner, base::UserInterface& ui, co
 
     m_listFile->setText(toQt(fields.listFile));
     m_output->setText(toQt(fields.outputFile));
-    (fields.wholeList ? m_list : m_scene)->setChecked(true);
+    if (fields.managerList && m_managerListHasScenes)
+        m_managerList->setChecked(true);
+    else
+        (fields.wholeList ? m_list : m_scene)->setChecked(true);
     showSourceChoice();
 
-    connect(m_scene, &QRadioButton::toggled, this, [this] { showSourceChoice(); });
+    connect(m_list, &QRadioButton::toggled, this, [this] { showSourceChoice(); });
     connect(m_browseList, &QPushButton::clicked, this, [this] { chooseList(); });
     connect(browseOutput, &QPushButton::clicked, this, [this] { chooseOutput(); });
     connect(ok, &QPushButton::clicked, this, [this] { tryAccept(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setTabOrder(m_scene, m_list);
+    setTabOrder(m_scene, m_managerList);
+    setTabOrder(m_managerList, m_list);
     setTabOrder(m_list, m_listFile);
     setTabOrder(m_listFile, m_browseList);
     setTabOrder(m_browseList, m_width);
@@ -143,6 +152,7 @@ RecordVideoDialog::RecordVideoDialog(QWidget* owner, base::UserInterface& ui, co
 RecordVideoFields RecordVideoDialog::fields() const
 {
     RecordVideoFields fields;
+    fields.managerList = m_managerList->isChecked();
     fields.wholeList = m_list->isChecked();
     fields.listFile = m_listFile->text().toStdString();
     fields.width = m_width->value();
@@ -155,7 +165,7 @@ RecordVideoFields RecordVideoDialog::fields() const
 
 void RecordVideoDialog::tryAccept()
 {
-    auto planned = planRecording(fields(), m_sceneFile, m_programFolder);
+    auto planned = planRecording(fields(), m_sceneFile, m_programFolder, m_managerListHasScenes);
     if (!planned) {
         m_ui.showMessage(planned.error().message);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // "Record Video...": the dialog that chooses the show (the current scene as
-// saved, or a scene list file), the video's size, frame rate and length and
+// saved, the scene manager's list, or a scene list file), the video's size, frame rate and length and
 // the file it goes to; and the progress box a recording runs under, whose
 // Cancel ends it with nothing written.
 
@@ -28,7 +28,7 @@ class RecordVideoDialog final : public QDialog {
 public:
     // File choices and refusals go through `ui`.
     RecordVideoDialog(QWidget* owner, base::UserInterface& ui, const RecordVideoFields& fields,
-                      std::string sceneFile, std::string programFolder);
+                      std::string sceneFile, std::string programFolder, bool managerListHasScenes = false);
 
     RecordVideoFields fields() const;
     // Once accepted.
@@ -43,10 +43,12 @@ private:
     base::UserInterface& m_ui;
     std::string m_sceneFile;
     std::string m_programFolder;
+    bool m_managerListHasScenes = false;
     std::optional<RecordVideoPlan> m_plan;
     // The video file the save dialog already asked about replacing.
     std::string m_confirmedOutput;
     QRadioButton* m_scene = nullptr;
+    QRadioButton* m_managerList = nullptr;
     QRadioButton* m_list = nullptr;
     QLineEdit* m_listFile = nullptr;
     QPushButton* m_browseList = nullptr;
