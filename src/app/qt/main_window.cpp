@@ -6,6 +6,7 @@
 #include "app/qt/command_icons.h"
 #include "app/qt/dialogs/about_dialog.h"
 #include "app/qt/dialogs/animation_bar.h"
+#include "app/qt/host_window.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/qt/scene_view.h"
@@ -301,6 +302,8 @@ void MainWindow::openAnimationBar()
 
 void MainWindow::start()
 {
+    if (m_program.shell.playerMode && showInHostWindow(m_program, *this))
+        return;
     // On the screen the pointer is on, as the desktop starts programs.
     if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
         setGeometry(screen->availableGeometry());

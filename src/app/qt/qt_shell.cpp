@@ -4,6 +4,7 @@
 #include "app/qt/dialogs/plugin_dialogs.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_user_interface.h"
+#include "app/qt/termination_watch.h"
 #include "base/format.h"
 #include "base/paths.h"
 #include "scene/scene_context.h"
@@ -97,6 +98,7 @@ int runWindowedWith(ProgramContext& program, const RunModeChoice& choice, const 
         colors.setOwner(&window);
         pluginUi.setOwner(&window);
         window.start();
+        const TerminationWatch termination(program.terminationNotifier, [&window] { window.shell().quit(); });
         if (started)
             started(window, scene);
         status = QApplication::exec();
