@@ -133,6 +133,36 @@ TEST_F(CliPack, PacksATwoSceneListInEachKindAndUnpacksIt)
     }
 }
 
+TEST_F(CliPack, XScreenSaverSettingsBesideTheShow)
+{
+    struct Case {
+        std::string kind;
+        std::string out;
+        std::string xml;
+        std::string command;
+    };
+    const std::vector<Case> cases{
+        {"exe", "out/Rocks", "out/Rocks.xml", "'" + path("out/Rocks") + "'"},
+        {"ss", "out/rocks.ss", "out/tessarine.xml", "'" + path("program/tessarine") + "' '" + path("out/rocks.ss") + "'"},
+    };
+    for (const Case& c : cases) {
+        ProcessOutput packed = cli({"pack", path("show/rocks.TSL"), "--kind", c.kind, "--out", path(c.out), "--program",
+                                    path("program/tessarine"), "--program-folder", path("program"), "--xscreensaver"});
+        EXPECT_EQ(packed.status, 0) << c.kind << ": " << packed.err;
+        EXPECT_EQ(packed.out, path(c.out) + "\n" + path(c.xml) + "\n" +
+                                  "To run it in XScreenSaver, add this line to the programs: list in ~/.xscreensaver:\n"
+                                  "  GL:  " + c.command + " --root  \\n\\\n"
+                                  "and copy " + path(c.xml) +
+                                  " into /usr/share/xscreensaver/config/ (as root) for xscreensaver-settings.\n")
+            << c.kind;
+        std::ifstream xml(path(c.xml));
+        const std::string text{std::istreambuf_iterator<char>(xml), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find("_label=\"Rocks\""), std::string::npos) << text;
+    }
+    // An installer is run once by hand, never by the framework.
+    EXPECT_EQ(cli({"pack", path("show/rocks.TSL"), "--kind", "installer", "--xscreensaver"}).status, 2);
+}
+
 TEST_F(CliPack, ARefusedBuildSaysWhyAndWritesNothing)
 {
     fs::remove(path("show/second.TSS"));
