@@ -10,6 +10,7 @@
 #include "app/qt/player_input.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/qt/scene_view.h"
+#include "app/qt/screen_mirrors.h"
 #include "app/shell_parts.h"
 
 #include <QAction>
@@ -313,6 +314,8 @@ void MainWindow::start()
         showMaximized();
     activateWindow();
     m_view->setFocus();
+    if (m_program.shell.playerMode && m_program.hack.allScreens)
+        mirrorOnEveryScreen(*this);
 }
 
 std::vector<QAction*> MainWindow::commandActions(int command) const

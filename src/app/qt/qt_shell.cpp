@@ -27,6 +27,8 @@ void requestOpenGlFormat()
     format.setDepthBufferSize(24);
     format.setSwapInterval(0); // frames as fast as they come: motion is paced by the frame step
     QSurfaceFormat::setDefaultFormat(format);
+    // The windows that show the view's frame on other screens draw its texture.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 std::string missingHelperMesh(const std::string& programFolder)
