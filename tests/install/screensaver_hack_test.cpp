@@ -250,6 +250,12 @@ TEST_P(ScreensaverHack, DrawsIntoTheGivenWindowAndEndsCleanOnSigterm)
         ::setenv("XDG_RUNTIME_DIR", (run / "runtime").c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // In a sanitizer build Mesa's driver is unloaded before the leak
+        // check, and what it keeps shows as an unknown module that no
+        // suppression can name; the whole-window tests run in one process
+        // that keeps the driver loaded, and check our leaks there.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
         if (hack.windowInEnvironment)
             ::setenv("XSCREENSAVER_WINDOW", hex(host.id()).c_str(), 1);
         else
@@ -290,6 +296,7 @@ TEST_P(ScreensaverHack, DrawsIntoTheGivenWindowAndEndsCleanOnSigterm)
         FAIL() << "SIGTERM did not end the show\n" << programLog();
     }
     EXPECT_TRUE(WIFEXITED(status)) << programLog();
+    EXPECT_EQ(programLog().find("runtime error"), std::string::npos) << programLog();
     EXPECT_EQ(WEXITSTATUS(status), 0) << programLog();
     EXPECT_TRUE(fs::is_empty(run / "tmp")) << "the temporary folder was left behind";
 }

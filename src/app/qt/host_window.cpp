@@ -1,7 +1,6 @@
 #include "app/qt/host_window.h"
 
 #include "app/program_context.h"
-#include "app/qt/player_input.h"
 #include "app/qt/scene_view.h"
 
 #include <QGuiApplication>
@@ -112,7 +111,7 @@ bool showInHostWindow(const ProgramContext& program, QWidget& topLevel)
     // input still ends it, so a window that could not be had never leaves
     // a show no one can stop.
     if (embedded) {
-        if (auto* input = topLevel.findChild<PlayerInput*>())
+        if (QObject* input = topLevel.findChild<QObject*>("playerInput", Qt::FindDirectChildrenOnly))
             qApp->removeEventFilter(input);
     }
     return embedded;
