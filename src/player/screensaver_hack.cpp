@@ -3,6 +3,8 @@
 #include "base/files.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace tessarine::player {
 namespace {
@@ -10,6 +12,11 @@ namespace {
 // Where xscreensaver-settings looks for the settings of the hacks it lists;
 // it knows no folder of the user's.
 constexpr const char* systemConfigFolder = "/usr/share/xscreensaver/config/";
+
+// The resource of ~/.xscreensaver that lists the programs, and how our
+// entries in it begin: GL programs want the GL visual.
+constexpr std::string_view programsKey = "programs:";
+constexpr std::string_view entryStart = "  GL:  ";
 
 std::string fileNameOf(const std::string& path)
 {
@@ -104,7 +111,72 @@ std::string hackSettingsXml(const ScreensaverHack& hack)
 
 std::string programsEntry(const ScreensaverHack& hack)
 {
-    return "  GL:  " + hackCommand(hack) + " --root  \\n\\";
+    return std::string(entryStart) + hackCommand(hack) + " --root  \\n\\";
+}
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+} // namespace
+
+std::string addToProgramsList(const std::string& resources, const ScreensaverHack& hack)
+{
+    const std::string entry = programsEntry(hack);
+    std::vector<std::string> lines = linesOf(resources);
+    for (const std::string& line : lines) {
+        if (line == entry)
+            return resources;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].starts_with(programsKey))
+            continue;
+        std::string header = lines[i];
+        while (!header.empty() && (header.back() == ' ' || header.back() == '\t'))
+            header.pop_back();
+        if (header.ends_with('\\')) {
+            lines.insert(lines.begin() + std::ptrdiff_t(i) + 1, entry);
+        } else {
+            // The whole list on the key's own line: it moves below ours.
+            const std::string value = header.substr(programsKey.size());
+            lines[i] = std::string(programsKey) + "\t\\";
+            lines.insert(lines.begin() + std::ptrdiff_t(i) + 1, {entry, value});
+        }
+        return joined(lines);
+    }
+    // A new list of one; the empty line after the entry's "\" ends it.
+    std::string text = resources;
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    return text + std::string(programsKey) + "\t\\\n" + entry + "\n\n";
+}
+
+std::string removeFromProgramsList(const std::string& resources, const std::string& showPath)
+{
+    const std::string word = shellWord(showPath);
+    std::vector<std::string> lines = linesOf(resources);
+    const std::size_t removed = std::erase_if(lines, [&word](const std::string& line) {
+        return line.starts_with(entryStart) && line.ends_with(" --root  \\n\\") && line.find(word) != std::string::npos;
+    });
+    return removed == 0 ? resources : joined(lines);
 }
 
 base::Result<std::string> writeHackSettings(const ScreensaverHack& hack, const std::string& folder)

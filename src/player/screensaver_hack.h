@@ -37,6 +37,15 @@ std::string hackSettingsXml(const ScreensaverHack& hack);
 // the command with --root, and the line's "\n\" ending.
 std::string programsEntry(const ScreensaverHack& hack);
 
+// `resources`, the text of ~/.xscreensaver, with the hack's entry at the
+// top of its programs list (the list made when there is none); unchanged
+// when the entry is there already.
+std::string addToProgramsList(const std::string& resources, const ScreensaverHack& hack);
+
+// `resources` without the entries that run `showPath`, whatever program
+// plays it.
+std::string removeFromProgramsList(const std::string& resources, const std::string& showPath);
+
 // Writes NAME.xml into `folder` and answers its path.
 base::Result<std::string> writeHackSettings(const ScreensaverHack& hack, const std::string& folder);
 

@@ -81,5 +81,50 @@ TEST(ScreensaverHackSettings, WritesTheXmlXScreenSaverReads)
     std::filesystem::remove_all(folder);
 }
 
+struct ResourcesCase {
+    const char* name;
+    const char* before;
+    const char* after;
+};
+
+class ProgramsList : public testing::TestWithParam<ResourcesCase> {};
+
+const char* const teapotEntry = "  GL:  '/home/ann/Teapot' --root  \\n\\";
+
+TEST_P(ProgramsList, TakesTheEntryOnceAndGivesItBack)
+{
+    const base::Result<ScreensaverHack> hack = screensaverHack("/home/ann/Teapot", "", "Teapot");
+    ASSERT_TRUE(hack);
+    const std::string added = addToProgramsList(GetParam().before, *hack);
+    EXPECT_EQ(added, GetParam().after);
+    EXPECT_EQ(addToProgramsList(added, *hack), added);
+    // Taken out again, the list reads as it did, but for the empty line
+    // that ends a list made for the entry.
+    const std::string removed = removeFromProgramsList(added, "/home/ann/Teapot");
+    EXPECT_EQ(removed.find("Teapot"), std::string::npos) << removed;
+    EXPECT_EQ(removeFromProgramsList(removed, "/home/ann/Teapot"), removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramsList, testing::Values(
+    ResourcesCase{"NoFile", "", "programs:\t\\\n  GL:  '/home/ann/Teapot' --root  \\n\\\n\n"},
+    ResourcesCase{"NoList", "mode: one\nselected: 3", "mode: one\nselected: 3\nprograms:\t\\\n  GL:  '/home/ann/Teapot' --root  \\n\\\n\n"},
+    ResourcesCase{"ListOverLines",
+                  "timeout: 0:10:00\nprograms:\t\t\\\n\t\tmaze --root\t\\n\\\n- GL:\tsproingies --root\t\\n\n\npointerHysteresis: 10\n",
+                  "timeout: 0:10:00\nprograms:\t\t\\\n  GL:  '/home/ann/Teapot' --root  \\n\\\n\t\tmaze --root\t\\n\\\n- GL:\tsproingies --root\t\\n\n\npointerHysteresis: 10\n"},
+    ResourcesCase{"ListOnTheKeysLine", "programs: maze --root\n", "programs:\t\\\n  GL:  '/home/ann/Teapot' --root  \\n\\\n maze --root\n"}),
+    [](const testing::TestParamInfo<ResourcesCase>& row) { return std::string(row.param.name); });
+
+TEST(ProgramsList, RemovesOnlyEntriesOfThatShow)
+{
+    const std::string resources = std::string("programs:\t\\\n") + teapotEntry + "\n"
+                                  "  GL:  '/usr/bin/tessarine' '/home/ann/Teapot.ss' --root  \\n\\\n"
+                                  "  GL:  '/home/ann/Teapot' --root  \\n\\\n"
+                                  "\t\tmaze --root\t\\n\n";
+    EXPECT_EQ(removeFromProgramsList(resources, "/home/ann/Teapot"),
+              "programs:\t\\\n"
+              "  GL:  '/usr/bin/tessarine' '/home/ann/Teapot.ss' --root  \\n\\\n"
+              "\t\tmaze --root\t\\n\n");
+}
+
 } // namespace
 } // namespace tessarine::player
