@@ -194,9 +194,12 @@ base::Result<std::string> writeHackSettings(const ScreensaverHack& hack, const s
 
 std::string hackInstructions(const ScreensaverHack& hack, const std::string& xmlPath)
 {
-    return "To run it in XScreenSaver, add this line to the programs: list in ~/.xscreensaver:\n" +
-           programsEntry(hack) + "\n"
-           "and copy " + xmlPath + " into " + systemConfigFolder + " (as root) for xscreensaver-settings.\n";
+    std::string text = "To run it in XScreenSaver, add this line to the programs: list in ~/.xscreensaver:\n" +
+                       programsEntry(hack) + "\n";
+    if (xmlPath.empty())
+        return text + "xscreensaver-settings shows its settings through the " + hack.name + ".xml installed in " +
+               systemConfigFolder + " with the player.\n";
+    return text + "and copy " + xmlPath + " into " + systemConfigFolder + " (as root) for xscreensaver-settings.\n";
 }
 
 } // namespace tessarine::player

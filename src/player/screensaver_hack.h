@@ -2,7 +2,8 @@
 // A show as an XScreenSaver hack: the settings file xscreensaver-settings
 // reads for it (NAME.xml, with the frame-rate switch) and the line that
 // adds it to the programs list of ~/.xscreensaver. A packaged screensaver
-// is a hack of its own; a module runs as the player with the module's path.
+// is a hack of its own; a module runs as the player with the module's path,
+// under the player's own settings file.
 
 #include "base/result.h"
 
@@ -49,7 +50,9 @@ std::string removeFromProgramsList(const std::string& resources, const std::stri
 // Writes NAME.xml into `folder` and answers its path.
 base::Result<std::string> writeHackSettings(const ScreensaverHack& hack, const std::string& folder);
 
-// What to tell the user: the line for ~/.xscreensaver and where the XML goes.
+// What to tell the user: the line for ~/.xscreensaver and where the XML
+// goes. A module has no XML of its own (`xmlPath` empty): the player's
+// settings file, installed with the program, serves every module.
 std::string hackInstructions(const ScreensaverHack& hack, const std::string& xmlPath);
 
 } // namespace tessarine::player

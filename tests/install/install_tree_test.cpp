@@ -82,6 +82,7 @@ TEST_F(InstalledTree, HoldsTheProgramFolderAndTheDesktopFiles)
         "share/icons/hicolor/256x256/apps/tessarine.png",
         "share/mime/packages/tessarine.xml",
         "share/thumbnailers/tessarine.thumbnailer",
+        "share/xscreensaver/config/tessarine.xml",
     };
     if (TESSARINE_INSTALLER_STUB)
         expected.push_back("share/tessarine/SSINST.dat");

@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct XScreenSaverCase {
     const char* name;
     InstallerKind kind;
-    std::string settings;             // the XML, below the data folder
+    std::string settings;             // the XML, below the data folder; none for a module
     std::vector<std::string> command; // the programs entry's words before --root, below the scratch folder
 };
 
@@ -422,22 +422,28 @@ TEST_P(ForXScreenSaver, AddsTheProgramsEntryAndTakesItOutAgain)
         entry += " '" + (m_root / word).string() + "'";
     entry += " --root  \\n\\";
     EXPECT_EQ(textOf(resources), "mode: one\nprograms:\t\\\n" + entry + "\n\t\tmaze --root\t\\n\n");
-    const std::string settings = textOf(data() / row.settings);
-    EXPECT_NE(settings.find("_label=\"Rocks\""), std::string::npos) << settings;
+    if (row.settings.empty()) {
+        EXPECT_FALSE(fs::exists(data() / "tessarine" / "xscreensaver"));
+    } else {
+        const std::string settings = textOf(data() / row.settings);
+        EXPECT_NE(settings.find("_label=\"Rocks\""), std::string::npos) << settings;
+    }
     EXPECT_NE(installed.out.find(entry), std::string::npos) << installed.out;
     EXPECT_NE(installed.out.find("/usr/share/xscreensaver/config/"), std::string::npos) << installed.out;
 
     const ProcessOutput removed = run({"--uninstall"});
     ASSERT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(textOf(resources), mine);
-    EXPECT_FALSE(fs::exists(data() / row.settings));
+    if (!row.settings.empty()) {
+        EXPECT_FALSE(fs::exists(data() / row.settings));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ForXScreenSaver,
     ::testing::Values(XScreenSaverCase{"screensaver", InstallerKind::Screensaver, "tessarine/xscreensaver/Rocks.xml",
                                        {"data/tessarine/savers/Rocks/Rocks"}},
-                      XScreenSaverCase{"module", InstallerKind::Module, "tessarine/xscreensaver/tessarine.xml",
+                      XScreenSaverCase{"module", InstallerKind::Module, "",
                                        {"bin/tessarine", "data/tessarine/modules/Rocks.ss"}}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -135,30 +135,29 @@ TEST_F(CliPack, PacksATwoSceneListInEachKindAndUnpacksIt)
 
 TEST_F(CliPack, XScreenSaverSettingsBesideTheShow)
 {
-    struct Case {
-        std::string kind;
-        std::string out;
-        std::string xml;
-        std::string command;
+    const auto pack = [this](const std::string& kind, const std::string& out) {
+        return cli({"pack", path("show/rocks.TSL"), "--kind", kind, "--out", path(out), "--program",
+                    path("program/tessarine"), "--program-folder", path("program"), "--xscreensaver"});
     };
-    const std::vector<Case> cases{
-        {"exe", "out/Rocks", "out/Rocks.xml", "'" + path("out/Rocks") + "'"},
-        {"ss", "out/rocks.ss", "out/tessarine.xml", "'" + path("program/tessarine") + "' '" + path("out/rocks.ss") + "'"},
-    };
-    for (const Case& c : cases) {
-        ProcessOutput packed = cli({"pack", path("show/rocks.TSL"), "--kind", c.kind, "--out", path(c.out), "--program",
-                                    path("program/tessarine"), "--program-folder", path("program"), "--xscreensaver"});
-        EXPECT_EQ(packed.status, 0) << c.kind << ": " << packed.err;
-        EXPECT_EQ(packed.out, path(c.out) + "\n" + path(c.xml) + "\n" +
-                                  "To run it in XScreenSaver, add this line to the programs: list in ~/.xscreensaver:\n"
-                                  "  GL:  " + c.command + " --root  \\n\\\n"
-                                  "and copy " + path(c.xml) +
-                                  " into /usr/share/xscreensaver/config/ (as root) for xscreensaver-settings.\n")
-            << c.kind;
-        std::ifstream xml(path(c.xml));
-        const std::string text{std::istreambuf_iterator<char>(xml), std::istreambuf_iterator<char>()};
-        EXPECT_NE(text.find("_label=\"Rocks\""), std::string::npos) << text;
-    }
+    const std::string addLine = "To run it in XScreenSaver, add this line to the programs: list in ~/.xscreensaver:\n";
+
+    const ProcessOutput screensaver = pack("exe", "out/Rocks");
+    EXPECT_EQ(screensaver.status, 0) << screensaver.err;
+    EXPECT_EQ(screensaver.out, path("out/Rocks") + "\n" + path("out/Rocks.xml") + "\n" + addLine + "  GL:  '" +
+                                   path("out/Rocks") + "' --root  \\n\\\nand copy " + path("out/Rocks.xml") +
+                                   " into /usr/share/xscreensaver/config/ (as root) for xscreensaver-settings.\n");
+    std::ifstream xml(path("out/Rocks.xml"));
+    const std::string text{std::istreambuf_iterator<char>(xml), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("<screensaver name=\"Rocks\" _label=\"Rocks\">"), std::string::npos) << text;
+
+    // A module plays under the settings file installed with the player.
+    const ProcessOutput module = pack("ss", "out/rocks.ss");
+    EXPECT_EQ(module.status, 0) << module.err;
+    EXPECT_EQ(module.out, path("out/rocks.ss") + "\n" + addLine + "  GL:  '" + path("program/tessarine") + "' '" +
+                              path("out/rocks.ss") + "' --root  \\n\\\n"
+                              "xscreensaver-settings shows its settings through the tessarine.xml installed in "
+                              "/usr/share/xscreensaver/config/ with the player.\n");
+    EXPECT_FALSE(fs::exists(path("out/tessarine.xml")));
     // An installer is run once by hand, never by the framework.
     EXPECT_EQ(cli({"pack", path("show/rocks.TSL"), "--kind", "installer", "--xscreensaver"}).status, 2);
 }

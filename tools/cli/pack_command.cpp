@@ -44,8 +44,8 @@ int usage()
     return 2;
 }
 
-// The settings file XScreenSaver reads, beside the show, and the line to
-// add to ~/.xscreensaver.
+// The settings file XScreenSaver reads, beside a packaged screensaver, and
+// the line to add to ~/.xscreensaver.
 int writeScreensaverHack(const std::string& made, const std::string& program, const std::string& showName,
                          base::UserInterface& ui)
 {
@@ -56,6 +56,11 @@ int writeScreensaverHack(const std::string& made, const std::string& program, co
     if (!hack) {
         ui.showMessage(hack.error().message);
         return 1;
+    }
+    // A module plays under the player's own settings file.
+    if (!program.empty()) {
+        std::printf("%s", player::hackInstructions(*hack, {}).c_str());
+        return 0;
     }
     const base::Result<std::string> xml = player::writeHackSettings(*hack, show.parent_path().string());
     if (!xml) {

@@ -69,9 +69,14 @@ int addForXScreenSaver(player::InstallerKind kind, const install::Installed& ins
         = install::addXScreenSaverEntry(kind, installed, tessarine, dataHome, home);
     if (!entry)
         return refuse(name + " is installed, but not for XScreenSaver: " + entry.error().message + ".");
-    install::tell(Tone::Information, "Added " + name + " to the programs in " + entry->resourcesPath + ":\n"
-                                         + entry->programsLine + "\nFor its settings in xscreensaver-settings, copy "
-                                         + entry->settingsPath + " into /usr/share/xscreensaver/config/ (as root).");
+    const std::string added = "Added " + name + " to the programs in " + entry->resourcesPath + ":\n"
+                              + entry->programsLine + "\n";
+    if (entry->settingsPath.empty())
+        install::tell(Tone::Information, added + "xscreensaver-settings shows its settings through the tessarine.xml"
+                                                 " installed in /usr/share/xscreensaver/config/ with Tessarine.");
+    else
+        install::tell(Tone::Information, added + "For its settings in xscreensaver-settings, copy " + entry->settingsPath
+                                             + " into /usr/share/xscreensaver/config/ (as root).");
     return 0;
 }
 

@@ -56,20 +56,23 @@ base::Result<XScreenSaverEntry> addXScreenSaverEntry(player::InstallerKind kind,
     if (!hack)
         return hack.error();
 
-    base::Result<DataFolder> folder = DataFolder::openRoot(dataHome);
-    for (const std::string& name : settingsFolder) {
+    XScreenSaverEntry entry{{}, resourcesPathIn(home), player::programsEntry(*hack)};
+    // A module plays under the player's own settings file.
+    if (!module) {
+        base::Result<DataFolder> folder = DataFolder::openRoot(dataHome);
+        for (const std::string& name : settingsFolder) {
+            if (!folder)
+                break;
+            folder = folder->child(name, true);
+        }
         if (!folder)
-            break;
-        folder = folder->child(name, true);
+            return folder.error();
+        const std::string settingsName = hack->name + ".xml";
+        if (const base::Status written = folder->writeFile(settingsName, bytesOf(player::hackSettingsXml(*hack)), fileMode);
+            !written)
+            return base::fail(written.message());
+        entry.settingsPath = folder->path() + settingsName;
     }
-    if (!folder)
-        return folder.error();
-    const std::string xml = player::hackSettingsXml(*hack);
-    const std::string settingsName = hack->name + ".xml";
-    if (const base::Status written = folder->writeFile(settingsName, bytesOf(xml), fileMode); !written)
-        return base::fail(written.message());
-
-    XScreenSaverEntry entry{folder->path() + settingsName, resourcesPathIn(home), player::programsEntry(*hack)};
     base::Result<std::string> resources = readResources(entry.resourcesPath);
     if (!resources)
         return resources.error();
@@ -93,9 +96,8 @@ std::vector<std::string> removeXScreenSaverEntry(player::InstallerKind kind, con
             removed.push_back(resourcesPath);
     }
 
-    // A module's settings are tessarine.xml, the player's name, and stay
-    // while they name another module.
-    const bool module = kind == player::InstallerKind::Module;
+    if (kind == player::InstallerKind::Module)
+        return removed;
     base::Result<DataFolder> folder = DataFolder::openRoot(dataHome);
     for (const std::string& name : settingsFolder) {
         if (!folder || !folder->contains(name))
@@ -104,12 +106,7 @@ std::vector<std::string> removeXScreenSaverEntry(player::InstallerKind kind, con
     }
     if (!folder)
         return removed;
-    const std::string settingsName = module ? "tessarine.xml" : safeName + ".xml";
-    if (module) {
-        const base::Result<base::Bytes> xml = base::readWholeFile(folder->path() + settingsName, resourcesLimit);
-        if (!xml || textOf(*xml).find(installedPath) == std::string::npos)
-            return removed;
-    }
+    const std::string settingsName = safeName + ".xml";
     if (const base::Result<bool> gone = folder->removeFile(settingsName); gone && *gone)
         removed.push_back(folder->path() + settingsName);
     return removed;

@@ -1,9 +1,10 @@
 #pragma once
-// A show installed for XScreenSaver on the user's request: the settings
-// file xscreensaver-settings reads (under the data folder, to be copied into
-// the system's folder by root, the only one it looks in) and the show's
-// line in the programs list of ~/.xscreensaver. Uninstalling takes both
-// out again.
+// A show installed for XScreenSaver on the user's request: the show's line
+// in the programs list of ~/.xscreensaver and, for a screensaver, the
+// settings file xscreensaver-settings reads (under the data folder, to be
+// copied by root into the system's folder, the only one it looks in; a
+// module has the player's, installed with it). Uninstalling takes both out
+// again.
 
 #include "installation.h"
 
@@ -16,7 +17,7 @@
 namespace tessarine::install {
 
 struct XScreenSaverEntry {
-    std::string settingsPath;  // the XML file written
+    std::string settingsPath;  // the XML file written; empty for a module
     std::string resourcesPath; // ~/.xscreensaver
     std::string programsLine;  // the line it holds now
 };
