@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace tessarine::app {
 namespace {
@@ -21,6 +22,18 @@ int readWindowNumber(std::string_view text)
     int number = 0;
     const std::from_chars_result read = std::from_chars(text.data() + start, text.data() + text.size(), number);
     return read.ec == std::errc{} ? number : 0;
+}
+
+// "--root" or "-root" for name "root".
+bool isOption(std::string_view argument, std::string_view name)
+{
+    if (argument.starts_with("--"))
+        argument.remove_prefix(2);
+    else if (argument.starts_with('-'))
+        argument.remove_prefix(1);
+    else
+        return false;
+    return argument == name;
 }
 
 } // namespace
@@ -67,6 +80,57 @@ RunModeChoice chooseRunMode(bool playerMode, std::string_view commandTail, const
     const std::string path(commandTail);
     if (fileExists(path))
         return {RunMode::playModule, path, 0};
+    return {};
+}
+
+std::uint32_t parseWindowId(std::string_view text)
+{
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::uint64_t number = 0;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, number, base);
+    if (text.empty() || read.ec != std::errc{} || read.ptr != end || number > std::numeric_limits<std::uint32_t>::max())
+        return 0;
+    return static_cast<std::uint32_t>(number);
+}
+
+HackArguments takeHackOptions(int argc, const char* const* argv)
+{
+    HackArguments taken;
+    for (int index = 0; index < argc; ++index) {
+        const std::string_view argument = argv[index] != nullptr ? argv[index] : "";
+        if (index == 0) {
+            taken.rest.emplace_back(argument);
+        } else if (isOption(argument, "root")) {
+            taken.options.root = true;
+        } else if (isOption(argument, "fps")) {
+            taken.options.showFps = true;
+        } else if (isOption(argument, "all-screens")) {
+            taken.options.allScreens = true;
+        } else if (isOption(argument, "window-id")) {
+            if (index + 1 < argc && argv[index + 1] != nullptr)
+                taken.options.windowId = parseWindowId(argv[++index]);
+        } else {
+            taken.rest.emplace_back(argument);
+        }
+    }
+    return taken;
+}
+
+HostWindow chooseHostWindow(const HackOptions& options, const char* environmentWindow)
+{
+    if (options.windowId != 0)
+        return {HostWindow::Kind::window, options.windowId};
+    if (environmentWindow != nullptr) {
+        if (const std::uint32_t id = parseWindowId(environmentWindow); id != 0)
+            return {HostWindow::Kind::window, id};
+    }
+    if (options.root)
+        return {HostWindow::Kind::root, 0};
     return {};
 }
 

@@ -3,9 +3,11 @@
 // the run mode they select. Pure functions; whether a file exists is asked
 // through a predicate so the choice can be tried without files.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarine::app {
 
@@ -47,5 +49,42 @@ std::string commandTailFromArguments(int argc, const char* const* argv);
 // "--" and a module file configures that module, an existing module file
 // plays it, anything else is ignored.
 RunModeChoice chooseRunMode(bool playerMode, std::string_view commandTail, const FileExists& fileExists);
+
+// What a desktop screensaver framework (XScreenSaver and the ones that copy
+// its hack conventions) passes to the program it runs: where to draw and
+// whether to show the frame rate. Taken out of the arguments before the
+// run mode is chosen, so "show.ss --root" still names its module.
+struct HackOptions {
+    bool root = false;          // --root: the framework's window, else the root window
+    std::uint32_t windowId = 0; // --window-id ID: draw into this window; 0 when not given
+    bool showFps = false;       // --fps
+    bool allScreens = false;    // --all-screens: one view on every screen
+};
+
+struct HackArguments {
+    HackOptions options;
+    // The arguments left, the program's name first, as argv gives them.
+    std::vector<std::string> rest;
+};
+
+// Both "--root" and XScreenSaver's older "-root" are taken, and so for the
+// others; an ID is decimal or hexadecimal after "0x". A --window-id whose ID
+// is no X window number (missing, zero, past 32 bits) is taken and ignored.
+HackArguments takeHackOptions(int argc, const char* const* argv);
+
+// An X window number as the framework writes it ("0x2a00007", "44040199");
+// 0 for anything else.
+std::uint32_t parseWindowId(std::string_view text);
+
+// Where a show draws. A window given on the command line comes first, then
+// XSCREENSAVER_WINDOW (`environmentWindow`, null when unset), then the root
+// window for --root; otherwise the show opens its own window.
+struct HostWindow {
+    enum class Kind { none, window, root };
+    Kind kind = Kind::none;
+    std::uint32_t id = 0; // the window of Kind::window
+    bool operator==(const HostWindow&) const = default;
+};
+HostWindow chooseHostWindow(const HackOptions& options, const char* environmentWindow);
 
 } // namespace tessarine::app

@@ -3,6 +3,7 @@
 // point and freely by tests. The program's other single records join it as
 // members; code is handed what it needs by reference.
 
+#include "app/command_line.h"
 #include "app/shell_state.h"
 #include "app/temp_folder.h"
 #include "music/music_player.h"
@@ -34,6 +35,13 @@ struct ProgramContext {
     // replaced by the package's in the player.
     player::SceneList sceneList;
     player::ListSettings listSettings;
+    // How a screensaver framework runs the show: the options it passed and
+    // the window it draws into (none outside player mode).
+    HackOptions hack;
+    HostWindow hostWindow;
+    // Readable once SIGTERM (or SIGINT, SIGHUP) came during the windowed
+    // run, which then ends as if asked to; -1 when not watched.
+    int terminationNotifier = -1;
     // The music and the procedural textures need the user interface, so the
     // windowed run makes them once it has one and lets them go before it.
     std::unique_ptr<music::MusicPlayer> music;

@@ -2,13 +2,16 @@
 
 #include "app/player_detection.h"
 #include "app/program_folder.h"
+#include "app/termination_signals.h"
 #include "base/xdg_folders.h"
 #include "settings/editor_settings.h"
 #include "settings/file_association.h"
 
+#include <cstdlib>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace tessarine::app {
 namespace {
@@ -21,10 +24,15 @@ bool isRegularFile(const std::string& path)
 
 void printUsage(std::FILE* out)
 {
-    std::fputs("usage: tessarine [FILE.ss | --FILE.ss]\n\n"
-               "  (nothing)    start the editor\n"
-               "  FILE.ss      play the module file\n"
-               "  --FILE.ss    change the module file's player settings\n",
+    std::fputs("usage: tessarine [FILE.ss | --FILE.ss] [--root | --window-id ID] [--fps] [--all-screens]\n\n"
+               "  (nothing)        start the editor\n"
+               "  FILE.ss          play the module file\n"
+               "  --FILE.ss        change the module file's player settings\n\n"
+               "As a screensaver hack (XScreenSaver):\n"
+               "  --root           draw into $XSCREENSAVER_WINDOW, else the root window\n"
+               "  --window-id ID   draw into window ID (decimal, or hexadecimal after 0x)\n"
+               "  --fps            show the frame rate\n"
+               "  --all-screens    show the show on every screen, one view each\n",
                out);
 }
 
@@ -116,7 +124,13 @@ int runTessarine(int argc, const char* const* argv, std::FILE* out, std::FILE* e
 {
     StartupArguments arguments;
     arguments.programPath = programPathOfProcess(argc > 0 ? argv[0] : nullptr);
-    arguments.commandTail = commandTailFromArguments(argc, argv);
+    // What a screensaver framework adds is not part of the tail.
+    const HackArguments hack = takeHackOptions(argc, argv);
+    std::vector<const char*> rest;
+    for (const std::string& argument : hack.rest)
+        rest.push_back(argument.c_str());
+    arguments.commandTail = commandTailFromArguments(static_cast<int>(rest.size()), rest.data());
+    arguments.hack = hack.options;
     return runTessarine(arguments, out, err, runWindow);
 }
 
@@ -137,7 +151,12 @@ int runTessarine(const StartupArguments& arguments, std::FILE* out, std::FILE* e
     // There is no preview, and the password is the screen locker's: both
     // modes end here.
     const bool nothingToDo = choice->mode == RunMode::preview || choice->mode == RunMode::changePassword;
+    context.hack = arguments.hack;
+    if (context.shell.playerMode)
+        context.hostWindow = chooseHostWindow(arguments.hack, std::getenv("XSCREENSAVER_WINDOW"));
     if (runWindow && !nothingToDo) {
+        const TerminationSignals termination;
+        context.terminationNotifier = termination.notifier();
         const int status = runWindow(context, *choice);
         shutDownShell(context);
         return status;

@@ -28,6 +28,8 @@ struct StartupArguments {
     // defaults.
     std::string configFolder;
     std::string dataHome;
+    // What a screensaver framework passed beside the command tail.
+    HackOptions hack;
 };
 
 // Stores the tail and the program path, detects player mode, finds the

@@ -41,14 +41,32 @@ std::string lowerCase(std::string_view text)
     return lower;
 }
 
+// The first bytes of the files of ours that have them. Scheme sources claim
+// "*.ss" as well; where two types share a glob the desktop asks the magic,
+// so a module is told from them by its "SCR01".
+std::string_view magicOf(std::string_view lowerExt)
+{
+    if (lowerExt == "ss")
+        return "SCR01";
+    if (lowerExt == "tsl")
+        return "TSL1";
+    return {};
+}
+
 // Globs without case-sensitive="true" match without regard to case, so
 // "*.ss" also claims the "x.SS" files the Windows editor wrote.
 std::string mimePackage(const std::string& mimeType, const std::string& ext)
 {
+    std::string magic;
+    if (const std::string_view value = magicOf(ext); !value.empty())
+        magic = "    <magic priority=\"50\">\n"
+                "      <match type=\"string\" offset=\"0\" value=\"" + std::string(value) + "\"/>\n"
+                "    </magic>\n";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
            "  <mime-type type=\"" + mimeType + "\">\n"
            "    <comment>Tessarine file</comment>\n"
+           + magic +
            "    <glob pattern=\"*." + ext + "\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";

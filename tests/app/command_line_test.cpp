@@ -131,5 +131,65 @@ INSTANTIATE_TEST_SUITE_P(Tails, EditorRunMode, testing::Values(
     EditorCase{"Empty", "", {}, RunMode::editor, ""}),
     [](const testing::TestParamInfo<EditorCase>& row) { return std::string(row.param.name); });
 
+struct HackCase {
+    const char* name;
+    std::vector<const char*> argv;
+    HackOptions options;
+    std::vector<std::string> rest;
+};
+
+class TakeHackOptions : public testing::TestWithParam<HackCase> {};
+
+TEST_P(TakeHackOptions, LeavesTheTailWithoutThem)
+{
+    const HackCase& row = GetParam();
+    const HackArguments taken = takeHackOptions(int(row.argv.size()), row.argv.data());
+    EXPECT_EQ(taken.options.root, row.options.root);
+    EXPECT_EQ(taken.options.windowId, row.options.windowId);
+    EXPECT_EQ(taken.options.showFps, row.options.showFps);
+    EXPECT_EQ(taken.options.allScreens, row.options.allScreens);
+    EXPECT_EQ(taken.rest, row.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, TakeHackOptions, testing::Values(
+    HackCase{"None", {"tessarine", "/home/ann/show.ss"}, {}, {"tessarine", "/home/ann/show.ss"}},
+    HackCase{"RootAfterTheModule", {"tessarine", "show.ss", "--root"}, {true, 0, false, false}, {"tessarine", "show.ss"}},
+    HackCase{"OlderSingleDash", {"show", "-root", "-fps"}, {true, 0, true, false}, {"show"}},
+    HackCase{"WindowInHex", {"show", "--window-id", "0x2a00007"}, {false, 0x2a00007, false, false}, {"show"}},
+    HackCase{"WindowInDecimal", {"show", "-window-id", "44040199"}, {false, 44040199, false, false}, {"show"}},
+    HackCase{"WindowNotANumber", {"show", "--window-id", "0x12zz", "/s"}, {}, {"show", "/s"}},
+    HackCase{"WindowPast32Bits", {"show", "--window-id", "0x100000000"}, {}, {"show"}},
+    HackCase{"WindowWithoutId", {"show", "--window-id"}, {}, {"show"}},
+    HackCase{"AllScreens", {"tessarine", "--all-screens", "a b.ss"}, {false, 0, false, true}, {"tessarine", "a b.ss"}},
+    // Only whole words: a module whose name starts like an option stays.
+    HackCase{"LookAlikes", {"tessarine", "--rooted.ss", "root", "---fps"}, {}, {"tessarine", "--rooted.ss", "root", "---fps"}},
+    HackCase{"PlayerLetterKept", {"show", "/c:1234"}, {}, {"show", "/c:1234"}}),
+    [](const testing::TestParamInfo<HackCase>& row) { return std::string(row.param.name); });
+
+struct HostCase {
+    const char* name;
+    HackOptions options;
+    const char* environment;
+    HostWindow host;
+};
+
+class ChooseHostWindow : public testing::TestWithParam<HostCase> {};
+
+TEST_P(ChooseHostWindow, CommandLineThenEnvironmentThenRoot)
+{
+    EXPECT_EQ(chooseHostWindow(GetParam().options, GetParam().environment), GetParam().host);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ChooseHostWindow, testing::Values(
+    HostCase{"Nothing", {}, nullptr, {}},
+    HostCase{"WindowId", {false, 77, false, false}, "0x99", {HostWindow::Kind::window, 77}},
+    HostCase{"EnvironmentWithRoot", {true, 0, false, false}, "0x2A00007", {HostWindow::Kind::window, 0x2a00007}},
+    // XScreenSaver sets the variable whatever the line says.
+    HostCase{"EnvironmentAlone", {}, "0x99", {HostWindow::Kind::window, 0x99}},
+    HostCase{"RootWithoutEnvironment", {true, 0, false, false}, nullptr, {HostWindow::Kind::root, 0}},
+    HostCase{"RootWithBrokenEnvironment", {true, 0, false, false}, "window", {HostWindow::Kind::root, 0}},
+    HostCase{"EmptyEnvironment", {}, "", {}}),
+    [](const testing::TestParamInfo<HostCase>& row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace tessarine::app

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tessarine::app {
 namespace {
@@ -48,7 +51,7 @@ void writePackagedProgram(const fs::path& path)
 StartupArguments inScratch(const ScratchFolder& scratch, std::string program, std::string tail)
 {
     return {std::move(program), std::move(tail), scratch.path(), (scratch.path() / "config").string() + "/",
-            (scratch.path() / "data").string() + "/"};
+            (scratch.path() / "data").string() + "/", {}};
 }
 
 TEST(StartShell, EditorFindsItsFolderAndMakesTheTemporaryOne)
@@ -224,6 +227,61 @@ TEST_F(RunTessarine, FailsWithoutATemporaryFolder)
     EXPECT_EQ(run({}), 1);
     EXPECT_EQ(m_out, "");
     EXPECT_TRUE(m_err.starts_with("tessarine: cannot create a temporary folder")) << m_err;
+}
+
+TEST_F(RunTessarine, ScreensaverOptionsLeaveTheModuleNamed)
+{
+    const std::string module = (m_scratch.path() / "demo.ss").string();
+    writeFile(module, "SCR01");
+    EXPECT_EQ(run({module.c_str(), "--root", "--fps"}), 0);
+    EXPECT_EQ(m_out, "tessarine: would start play module " + module + "\n");
+}
+
+TEST_F(RunTessarine, WindowedRunGetsTheHostWindowAndSurvivesSigterm)
+{
+    const std::string module = (m_scratch.path() / "demo.ss").string();
+    writeFile(module, "SCR01");
+    ::setenv("XSCREENSAVER_WINDOW", "0x2a00007", 1);
+    const std::vector<const char*> arguments{"tessarine", module.c_str(), "-root"};
+    ProgramContext seen;
+    bool signalled = false;
+    std::string tempFolder;
+    const int status = runTessarine(int(arguments.size()), arguments.data(), stdout, stderr,
+                                    [&](ProgramContext& program, const RunModeChoice&) {
+                                        seen.hack = program.hack;
+                                        seen.hostWindow = program.hostWindow;
+                                        tempFolder = program.shell.tempFolder;
+                                        // Caught: the process lives on, and the pipe tells the loop.
+                                        ::raise(SIGTERM);
+                                        char byte = 0;
+                                        signalled = ::read(program.terminationNotifier, &byte, 1) == 1;
+                                        return 0;
+                                    });
+    ::unsetenv("XSCREENSAVER_WINDOW");
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen.hack.root);
+    EXPECT_EQ(seen.hostWindow, (HostWindow{HostWindow::Kind::window, 0x2a00007}));
+    EXPECT_TRUE(signalled);
+    ASSERT_FALSE(tempFolder.empty());
+    EXPECT_FALSE(fs::exists(tempFolder));
+    // The signal's own handler is back once the run is over.
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(RunTessarine, EditorIgnoresTheFrameworksWindow)
+{
+    ::setenv("XSCREENSAVER_WINDOW", "0x2a00007", 1);
+    const std::vector<const char*> arguments{"tessarine", "--root"};
+    HostWindow host{HostWindow::Kind::window, 1};
+    (void)runTessarine(int(arguments.size()), arguments.data(), stdout, stderr,
+                       [&](ProgramContext& program, const RunModeChoice&) {
+                           host = program.hostWindow;
+                           return 0;
+                       });
+    ::unsetenv("XSCREENSAVER_WINDOW");
+    EXPECT_EQ(host, HostWindow{});
 }
 
 } // namespace

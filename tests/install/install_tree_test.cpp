@@ -76,11 +76,13 @@ TEST_F(InstalledTree, HoldsTheProgramFolderAndTheDesktopFiles)
         "share/tessarine/help/index.htm",
         "share/tessarine/icons/tessarine.png",
         "share/applications/tessarine.desktop",
+        "share/applications/tessarine-player.desktop",
         "share/icons/hicolor/scalable/apps/tessarine.svg",
         "share/icons/hicolor/48x48/apps/tessarine.png",
         "share/icons/hicolor/256x256/apps/tessarine.png",
         "share/mime/packages/tessarine.xml",
         "share/thumbnailers/tessarine.thumbnailer",
+        "share/xscreensaver/config/tessarine.xml",
     };
     if (TESSARINE_INSTALLER_STUB)
         expected.push_back("share/tessarine/SSINST.dat");

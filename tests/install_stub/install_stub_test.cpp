@@ -396,5 +396,56 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantedLinkCase{"for_the_launcher", "applications/tessarine-module-Rocks.desktop", 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct XScreenSaverCase {
+    const char* name;
+    InstallerKind kind;
+    std::string settings;             // the XML, below the data folder; none for a module
+    std::vector<std::string> command; // the programs entry's words before --root, below the scratch folder
+};
+
+class ForXScreenSaver : public InstallerRun, public ::testing::WithParamInterface<XScreenSaverCase> {};
+
+TEST_P(ForXScreenSaver, AddsTheProgramsEntryAndTakesItOutAgain)
+{
+    const XScreenSaverCase& row = GetParam();
+    putTessarineOnPath();
+    makeInstaller(row.kind, "Rocks", payloadFor(row.kind));
+    // The user's own list stays as it was around ours.
+    const fs::path resources = m_root / "home" / ".xscreensaver";
+    const std::string mine = "mode: one\nprograms:\t\\\n\t\tmaze --root\t\\n\n";
+    writeBytes(resources, bytesOf(mine), fs::perms(0644));
+
+    const ProcessOutput installed = run({"--xscreensaver"});
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    std::string entry = "  GL: ";
+    for (const std::string& word : row.command)
+        entry += " '" + (m_root / word).string() + "'";
+    entry += " --root  \\n\\";
+    EXPECT_EQ(textOf(resources), "mode: one\nprograms:\t\\\n" + entry + "\n\t\tmaze --root\t\\n\n");
+    if (row.settings.empty()) {
+        EXPECT_FALSE(fs::exists(data() / "tessarine" / "xscreensaver"));
+    } else {
+        const std::string settings = textOf(data() / row.settings);
+        EXPECT_NE(settings.find("_label=\"Rocks\""), std::string::npos) << settings;
+    }
+    EXPECT_NE(installed.out.find(entry), std::string::npos) << installed.out;
+    EXPECT_NE(installed.out.find("/usr/share/xscreensaver/config/"), std::string::npos) << installed.out;
+
+    const ProcessOutput removed = run({"--uninstall"});
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(textOf(resources), mine);
+    if (!row.settings.empty()) {
+        EXPECT_FALSE(fs::exists(data() / row.settings));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ForXScreenSaver,
+    ::testing::Values(XScreenSaverCase{"screensaver", InstallerKind::Screensaver, "tessarine/xscreensaver/Rocks.xml",
+                                       {"data/tessarine/savers/Rocks/Rocks"}},
+                      XScreenSaverCase{"module", InstallerKind::Module, "",
+                                       {"bin/tessarine", "data/tessarine/modules/Rocks.ss"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace tessarine::install

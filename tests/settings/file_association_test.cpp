@@ -84,6 +84,9 @@ TEST_F(FileAssociation, FirstRegistrationWritesBothFilesAndRefreshesTheCaches)
               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
               "  <mime-type type=\"application/x-tessarine-ss\">\n"
               "    <comment>Tessarine file</comment>\n"
+              "    <magic priority=\"50\">\n"
+              "      <match type=\"string\" offset=\"0\" value=\"SCR01\"/>\n"
+              "    </magic>\n"
               "    <glob pattern=\"*.ss\"/>\n"
               "  </mime-type>\n"
               "</mime-info>\n");

@@ -133,6 +133,35 @@ TEST_F(CliPack, PacksATwoSceneListInEachKindAndUnpacksIt)
     }
 }
 
+TEST_F(CliPack, XScreenSaverSettingsBesideTheShow)
+{
+    const auto pack = [this](const std::string& kind, const std::string& out) {
+        return cli({"pack", path("show/rocks.TSL"), "--kind", kind, "--out", path(out), "--program",
+                    path("program/tessarine"), "--program-folder", path("program"), "--xscreensaver"});
+    };
+    const std::string addLine = "To run it in XScreenSaver, add this line to the programs: list in ~/.xscreensaver:\n";
+
+    const ProcessOutput screensaver = pack("exe", "out/Rocks");
+    EXPECT_EQ(screensaver.status, 0) << screensaver.err;
+    EXPECT_EQ(screensaver.out, path("out/Rocks") + "\n" + path("out/Rocks.xml") + "\n" + addLine + "  GL:  '" +
+                                   path("out/Rocks") + "' --root  \\n\\\nand copy " + path("out/Rocks.xml") +
+                                   " into /usr/share/xscreensaver/config/ (as root) for xscreensaver-settings.\n");
+    std::ifstream xml(path("out/Rocks.xml"));
+    const std::string text{std::istreambuf_iterator<char>(xml), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("<screensaver name=\"Rocks\" _label=\"Rocks\">"), std::string::npos) << text;
+
+    // A module plays under the settings file installed with the player.
+    const ProcessOutput module = pack("ss", "out/rocks.ss");
+    EXPECT_EQ(module.status, 0) << module.err;
+    EXPECT_EQ(module.out, path("out/rocks.ss") + "\n" + addLine + "  GL:  '" + path("program/tessarine") + "' '" +
+                              path("out/rocks.ss") + "' --root  \\n\\\n"
+                              "xscreensaver-settings shows its settings through the tessarine.xml installed in "
+                              "/usr/share/xscreensaver/config/ with the player.\n");
+    EXPECT_FALSE(fs::exists(path("out/tessarine.xml")));
+    // An installer is run once by hand, never by the framework.
+    EXPECT_EQ(cli({"pack", path("show/rocks.TSL"), "--kind", "installer", "--xscreensaver"}).status, 2);
+}
+
 TEST_F(CliPack, ARefusedBuildSaysWhyAndWritesNothing)
 {
     fs::remove(path("show/second.TSS"));

@@ -6,10 +6,12 @@
 
 #include "player/package_builder.h"
 #include "player/scene_list_file.h"
+#include "player/screensaver_hack.h"
 #include "program_files.h"
 #include "terminal_user_interface.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +39,36 @@ std::optional<PackKind> packKind(std::string_view name)
 int usage()
 {
     std::fputs("usage: tessarine-cli pack LIST.TSL --kind exe|installer|module|ss [--out PATH]\n"
-               "                          [--program PATH] [--program-folder DIR]\n",
+               "                          [--program PATH] [--program-folder DIR] [--xscreensaver]\n",
                stderr);
     return 2;
+}
+
+// The settings file XScreenSaver reads, beside a packaged screensaver, and
+// the line to add to ~/.xscreensaver.
+int writeScreensaverHack(const std::string& made, const std::string& program, const std::string& showName,
+                         base::UserInterface& ui)
+{
+    std::error_code error;
+    const std::filesystem::path show = std::filesystem::absolute(made, error);
+    const std::string player = program.empty() ? std::string() : std::filesystem::absolute(program, error).string();
+    const base::Result<player::ScreensaverHack> hack = player::screensaverHack(show.string(), player, showName);
+    if (!hack) {
+        ui.showMessage(hack.error().message);
+        return 1;
+    }
+    // A module plays under the player's own settings file.
+    if (!program.empty()) {
+        std::printf("%s", player::hackInstructions(*hack, {}).c_str());
+        return 0;
+    }
+    const base::Result<std::string> xml = player::writeHackSettings(*hack, show.parent_path().string());
+    if (!xml) {
+        ui.showMessage(xml.error().message);
+        return 1;
+    }
+    std::printf("%s\n%s", xml->c_str(), player::hackInstructions(*hack, *xml).c_str());
+    return 0;
 }
 
 } // namespace
@@ -51,6 +80,7 @@ int runPack(std::span<char* const> args)
     std::optional<std::string> out;
     std::string program = defaultPlayerProgram();
     std::optional<std::string> programFolder;
+    bool xscreensaver = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -63,6 +93,8 @@ int runPack(std::span<char* const> args)
             program = args[++i];
         } else if (arg == "--program-folder" && hasValue) {
             programFolder = args[++i];
+        } else if (arg == "--xscreensaver") {
+            xscreensaver = true;
         } else if (listPath.empty() && !arg.starts_with("--")) {
             listPath = arg;
         } else {
@@ -70,6 +102,9 @@ int runPack(std::span<char* const> args)
         }
     }
     if (listPath.empty() || !kind)
+        return usage();
+    // Installers are run once, not by the screensaver framework.
+    if (xscreensaver && *kind != PackKind::Exe && *kind != PackKind::ModuleFile)
         return usage();
 
     TerminalUserInterface ui;
@@ -105,7 +140,8 @@ int runPack(std::span<char* const> args)
     if (!made)
         return 1;
     std::printf("%s\n", made->c_str());
-    return 0;
+    return xscreensaver ? writeScreensaverHack(*made, *kind == PackKind::ModuleFile ? program : "", settings.showName, ui)
+                        : 0;
 }
 
 } // namespace tessarine::cli

@@ -10,12 +10,14 @@
 #include "app/qt/dialogs/object_properties_dialog.h"
 #include "app/qt/dialogs/procedural_textures_dialog.h"
 #include "app/qt/file_commands.h"
+#include "app/qt/host_window.h"
 #include "app/qt/object_dialogs.h"
 #include "app/qt/player_input.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/qt/record_video_command.h"
 #include "app/qt/scene_manager_command.h"
 #include "app/qt/scene_view.h"
+#include "app/qt/screen_mirrors.h"
 #include "app/shell_parts.h"
 
 #include <QAction>
@@ -317,6 +319,8 @@ void MainWindow::openAnimationBar()
 
 void MainWindow::start()
 {
+    if (m_program.shell.playerMode && showInHostWindow(m_program, *this))
+        return;
     // On the screen the pointer is on, as the desktop starts programs.
     if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
         setGeometry(screen->availableGeometry());
@@ -326,6 +330,8 @@ void MainWindow::start()
         showMaximized();
     activateWindow();
     m_view->setFocus();
+    if (m_program.shell.playerMode && m_program.hack.allScreens)
+        mirrorOnEveryScreen(*this);
 }
 
 std::vector<QAction*> MainWindow::commandActions(int command) const

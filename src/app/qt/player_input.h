@@ -20,6 +20,8 @@ public:
     explicit PlayerInput(std::function<void()> requestStop, QObject* parent = nullptr)
         : QObject(parent), m_requestStop(std::move(requestStop))
     {
+        // Found by this name where a show must not end on input.
+        setObjectName("playerInput");
     }
 
 protected:

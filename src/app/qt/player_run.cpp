@@ -9,14 +9,12 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/qt/scene_view.h"
+#include "app/qt/termination_watch.h"
 #include "app/shell_parts.h"
 #include "scene/scene_context.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -97,6 +95,7 @@ int runShow(ProgramContext& program, const RunModeChoice& choice, const WindowSt
     int status = 0;
     {
         std::unique_ptr<MainWindow> window = openShowWindow(program, scene, ui, settings);
+        const TerminationWatch termination(program.terminationNotifier, [&window] { window->shell().quit(); });
         colors.setOwner(window.get());
         pluginUi.setOwner(window.get());
         ShellParts* parts = window->parts();
@@ -170,11 +169,9 @@ std::unique_ptr<MainWindow> openShowWindow(ProgramContext& program, scene::Scene
     if (SceneView* view = window->sceneView())
         view->setPlayerShowsFps(settings.showFps);
     window->view()->setCursor(Qt::BlankCursor);
-    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
-        window->setGeometry(screen->geometry());
-    window->showFullScreen();
-    window->activateWindow();
-    window->view()->setFocus();
+    // Into the screensaver framework's window when it gave one, else full
+    // screen where the pointer is, mirrored on the other screens if asked.
+    window->start();
     return window;
 }
 

@@ -5,6 +5,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/player_run.h"
 #include "app/qt/qt_user_interface.h"
+#include "app/qt/termination_watch.h"
 #include "base/format.h"
 #include "base/paths.h"
 #include "scene/scene_context.h"
@@ -27,6 +28,8 @@ void requestOpenGlFormat()
     format.setDepthBufferSize(24);
     format.setSwapInterval(0); // frames as fast as they come: motion is paced by the frame step
     QSurfaceFormat::setDefaultFormat(format);
+    // The windows that show the view's frame on other screens draw its texture.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 std::string missingHelperMesh(const std::string& programFolder)
@@ -100,6 +103,7 @@ int runWindowedWith(ProgramContext& program, const RunModeChoice& choice, const 
         colors.setOwner(&window);
         pluginUi.setOwner(&window);
         window.start();
+        const TerminationWatch termination(program.terminationNotifier, [&window] { window.shell().quit(); });
         if (started)
             started(window, scene);
         status = QApplication::exec();

@@ -43,6 +43,16 @@ void SceneView::releaseDevice()
     doneCurrent();
 }
 
+unsigned SceneView::backBufferTexture() const
+{
+    return m_buffer ? m_buffer->texture() : 0;
+}
+
+QSize SceneView::backBufferSize() const
+{
+    return m_buffer ? m_buffer->size() : QSize();
+}
+
 bool SceneView::acceptsMode(int width, int height) const
 {
     return width > 0 && height > 0 && width <= m_maxSide && height <= m_maxSide;

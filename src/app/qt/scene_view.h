@@ -50,6 +50,10 @@ public:
     void setOnRenderingFailed(std::function<void()> onFailed) { m_onRenderingFailed = std::move(onFailed); }
 
     bool hasDevice() const { return m_device != nullptr; }
+    // The back buffer's colour texture, which other windows' contexts share
+    // (0 before the first device), and its size.
+    unsigned backBufferTexture() const;
+    QSize backBufferSize() const;
     std::uint64_t framesDrawn() const { return m_framesDrawn; }
 
 protected:
