@@ -85,6 +85,11 @@ void ShellParts::installCommands(EditorShell& shell)
         shell.window().setEnabled(commandProceduralTextures, !m_program.pluginHost->availablePlugins().empty());
 }
 
+void ShellParts::loadSceneFile(const std::string& path)
+{
+    storage::loadSceneCommand(m_animation, path, m_store);
+}
+
 void ShellParts::deviceMade()
 {
     const settings::EditorSettings& settings = m_program.editorSettings;

@@ -15,6 +15,8 @@
 #include "plugins/scene_generators.h"
 #include "scene/scene_context.h"
 
+#include <string>
+
 namespace tessarine::app {
 
 class ShellParts {
@@ -31,6 +33,8 @@ public:
     // The commands of these parts in the shell's table, and the menu items
     // they enable. Call once, right after the shell is built.
     void installCommands(EditorShell& shell);
+    // What Load Scene does once a file is chosen.
+    void loadSceneFile(const std::string& path);
 
     // The device exists: the grid is built from the editor settings and
     // shown when they say so.

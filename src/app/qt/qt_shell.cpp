@@ -1,5 +1,6 @@
 #include "app/qt/qt_shell.h"
 
+#include "app/qt/command_line_file.h"
 #include "app/qt/dialogs/color_dialog.h"
 #include "app/qt/dialogs/plugin_dialogs.h"
 #include "app/qt/main_window.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include <array>
 #include <filesystem>
@@ -103,6 +105,9 @@ int runWindowedWith(ProgramContext& program, const RunModeChoice& choice, const 
         colors.setOwner(&window);
         pluginUi.setOwner(&window);
         window.start();
+        if (choice.mode == RunMode::editor)
+            QTimer::singleShot(0, &window,
+                               [&window, &program] { openCommandLineFile(window, program, program.shell.commandTail); });
         const TerminationWatch termination(program.terminationNotifier, [&window] { window.shell().quit(); });
         if (started)
             started(window, scene);

@@ -3,6 +3,7 @@
 // and the main window's menus, keys and commands (without the OpenGL view).
 
 #include "app/command_ids.h"
+#include "app/qt/command_line_file.h"
 #include "app/qt/dialogs/animation_bar.h"
 #include "app/qt/dialogs/player_setup_dialog.h"
 #include "app/qt/dialogs/plugin_dialogs.h"
@@ -15,8 +16,10 @@
 #include "app/shell_parts.h"
 #include "base/recording_user_interface.h"
 #include "base/user_interface.h"
+#include "player/scene_list_file.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
+#include "storage/scene_file.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -757,5 +760,69 @@ TEST_F(SceneManager, DoneKeepsTheFieldsAndAListFileBringsThemBack)
               "File '" + folder.filePath("nothing.TSL").toStdString() + "' is invalid or corrupted!");
 }
 
+// --- files the desktop opens the editor on -------------------------------
+
+class CommandLineFile : public Window {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_program.shell.programFolder = folder() + "/";
+        m_program.shell.tempFolder = folder() + "/";
+        startProgramParts(m_program, RunModeChoice{}, m_scene, m_ui, m_pluginUi);
+        open();
+        // A scene of one teapot, under a name in capitals as older files have.
+        storage::SceneFileContent content;
+        content.objects[0].record.fileName = TESSARINE_CORPUS "/x/dxsdk/teapot.x";
+        const base::Bytes scene = storage::encodeSceneFile(content);
+        std::ofstream(m_sceneFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(scene.data()), static_cast<std::streamsize>(scene.size()));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        endProgramParts(m_program);
+    }
+    std::string folder() const { return m_folder.path().toStdString(); }
+
+    QTemporaryDir m_folder;
+    const std::string m_sceneFile = folder() + "/TEAPOT.TSS";
+    QtPluginUserInterface m_pluginUi;
+};
+
+TEST_F(CommandLineFile, ASceneIsLoadedAndAListOpensTheSceneManagerOnIt)
+{
+    openCommandLineFile(*m_window, m_program, m_sceneFile);
+    EXPECT_EQ(m_scene.scene.sceneFile, m_sceneFile);
+    EXPECT_TRUE(m_scene.scene.objects[0]);
+
+    player::SceneList scenes;
+    (void)scenes.add(m_sceneFile);
+    const std::string listFile = folder() + "/show.tsl";
+    ASSERT_TRUE(player::saveSceneListFile(listFile, scenes, player::ListSettings{}));
+    QString opened;
+    onNextDialog([&](QDialog& dialog) {
+        opened = dialog.objectName();
+        click(dialog, "done");
+    });
+    openCommandLineFile(*m_window, m_program, listFile);
+    EXPECT_EQ(opened, "SCENE");
+    EXPECT_TRUE(m_program.sceneList.holdsScene(0));
+}
+
+TEST_F(CommandLineFile, AMissingFileSaysSoAndOtherKindsAreLeftAlone)
+{
+    QString text;
+    onNextDialog([&](QDialog& dialog) {
+        text = dialog.findChild<QPlainTextEdit*>()->toPlainText();
+        dialog.accept();
+    });
+    openCommandLineFile(*m_window, m_program, folder() + "/gone.TSS");
+    EXPECT_NE(text.toStdString().find("Can`t load file: " + folder() + "/gone.TSS"), std::string::npos)
+        << text.toStdString();
+    openCommandLineFile(*m_window, m_program, m_sceneFile + ".txt");
+    openCommandLineFile(*m_window, m_program, "");
+    EXPECT_TRUE(m_scene.scene.sceneFile.empty());
+}
 } // namespace
 } // namespace tessarine::app
