@@ -39,9 +39,15 @@ check-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
+# The fuzz targets at -O1 with line tables only: they build in far less
+# time than at -O2 with full debug information, and a crash report needs no
+# more.
+FUZZ_OPTIMISE = -O1 -g1 -DNDEBUG
+
 fuzz-smoke: deps
 	CC=clang CXX=clang++ $(CONFIGURE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTESSARINE_FUZZ=ON -DTESSARINE_BENCH=OFF
+	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(FUZZ_OPTIMISE)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(FUZZ_OPTIMISE)" \
+	  -DTESSARINE_FUZZ=ON -DTESSARINE_BENCH=OFF -DTESSARINE_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz
 	./scripts/fuzz-smoke build-fuzz/fuzz $(FUZZ_SECONDS)
 

@@ -1,13 +1,18 @@
 # Shared compile settings and the small helpers every folder's CMakeLists uses,
 # so that each library, test and tool is declared in a few lines.
 
-add_library(tessarine_options INTERFACE)
-target_compile_options(tessarine_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+add_library(tessarine_warnings INTERFACE)
+target_compile_options(tessarine_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
   -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
   -Wconversion -Wsign-conversion -Wdouble-promotion -Wformat=2)
 if(TESSARINE_WERROR)
-  target_compile_options(tessarine_options INTERFACE -Werror)
+  target_compile_options(tessarine_warnings INTERFACE -Werror)
 endif()
+
+# The program's own code: warnings, and the sanitizers or the fuzzer's
+# coverage when asked for.
+add_library(tessarine_options INTERFACE)
+target_link_libraries(tessarine_options INTERFACE tessarine_warnings)
 if(TESSARINE_SANITIZE)
   target_compile_options(tessarine_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -18,6 +23,17 @@ if(TESSARINE_FUZZ)
   target_compile_options(tessarine_options INTERFACE
     -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(tessarine_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The tests' own code: the same warnings, linked with the sanitizers' run
+# times but not instrumented. The code under test is instrumented in its
+# libraries; instrumenting the assertion-heavy test files too made them a
+# third slower to build and looks only at the tests themselves.
+add_library(tessarine_test_options INTERFACE)
+target_link_libraries(tessarine_test_options INTERFACE tessarine_warnings)
+if(TESSARINE_SANITIZE)
+  target_compile_options(tessarine_test_options INTERFACE -fno-omit-frame-pointer)
+  target_link_options(tessarine_test_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 # tessarine_library(<folder> SOURCES ... [DEPS ...])
@@ -39,7 +55,7 @@ endfunction()
 function(tessarine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock tessarine_options)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock tessarine_test_options)
   # The code under test is optimised as users get it; the tests' own code
   # is not, because optimising assertion-heavy test files doubles the
   # build's time and finds nothing.
