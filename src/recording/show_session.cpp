@@ -16,21 +16,6 @@ namespace tessarine::recording {
 
 namespace {
 
-// A scene's procedural textures: the last scene's generators end first.
-class GeneratorBlock final : public storage::ProceduralTextureStore {
-public:
-    explicit GeneratorBlock(plugins::TextureGenerators& generators) : m_generators(generators) {}
-    base::Bytes writeBlock() override { return m_generators.writeBlock(); }
-    base::Status readBlock(base::ByteView block) override
-    {
-        m_generators.deleteAll();
-        return m_generators.readBlock(block);
-    }
-
-private:
-    plugins::TextureGenerators& m_generators;
-};
-
 long trianglesUnder(const engine::Frame& frame)
 {
     long count = 0;
@@ -106,10 +91,7 @@ std::unique_ptr<ShowSession> ShowSession::open(HeadlessTarget& target, const std
     context.environment.programFolder = programFolder;
     context.environment.tempFolder = tempFolder;
     context.environment.playerMode = true;
-    session->m_pluginHost = std::make_unique<plugins::PluginHost>(
-        plugins::PluginFolders{programFolder, tempFolder}, plugins::PluginPolicy::ModuleFile, ui, session->m_pluginForms);
-    session->m_generators = std::make_unique<plugins::TextureGenerators>(*session->m_pluginHost);
-    session->m_sceneGenerators = std::make_unique<plugins::SceneGenerators>(*session->m_generators, context);
+    session->m_generators = std::make_unique<HeadlessGenerators>(context, ui);
     scene::installTextureHooks(context);
     animation::installAnimationTick(session->m_animation);
     scene::newScene(context);
@@ -124,8 +106,7 @@ void ShowSession::keepKeyPaceAt(double framesPerSecond)
 
 base::Status ShowSession::loadScene(const std::string& path)
 {
-    GeneratorBlock procedural(*m_generators);
-    if (!storage::loadSceneCommand(m_animation, path, procedural))
+    if (!storage::loadSceneCommand(m_animation, path, m_generators->store()))
         return base::fail(path + ": the scene could not be loaded");
     m_context.scene.playSpeed *= m_keyPace;
     m_sceneFolder = std::filesystem::path(path).parent_path().string();
@@ -159,7 +140,7 @@ base::Status ShowSession::advanceAndDraw(float delta)
     engine::Frame& root = *m_context.frames.sceneFrame;
     engine::gl::Device& device = *m_target.device;
     // The player draws its procedural textures before the scene moves.
-    m_generators->updateGenerators(PluginFrameInfo{m_target.width, m_target.height, 32, m_context.scene.animTime});
+    m_generators->update(m_target.width, m_target.height, m_context.scene.animTime);
     if (m_standingFrames > 0)
         --m_standingFrames;
     else if (engine::failed(root.move(delta)))

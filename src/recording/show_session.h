@@ -8,10 +8,7 @@
 #include "base/result.h"
 #include "base/user_interface.h"
 #include "player/list_runner.h"
-#include "plugins/plugin_host.h"
-#include "plugins/plugin_user_interface.h"
-#include "plugins/scene_generators.h"
-#include "plugins/texture_generators.h"
+#include "recording/headless_generators.h"
 #include "recording/headless_target.h"
 #include "scene/color_chooser.h"
 #include "scene/scene_context.h"
@@ -77,24 +74,13 @@ private:
         std::optional<scene::ColorPick> pickColor(const scene::ColorPickerRequest&) override { return std::nullopt; }
     };
 
-    // Nor does a plug-in's form or preview open while a show plays.
-    class NoPluginForms final : public plugins::PluginUserInterface {
-    public:
-        bool showForm(std::string_view, std::vector<plugins::PluginFormField>&) override { return false; }
-        void showPreview(std::string_view, const engine::TexturePtr&, const std::function<void(float)>&) override {}
-    };
-
     HeadlessTarget& m_target;
     base::UserInterface& m_ui;
     NoColorChooser m_colors;
-    NoPluginForms m_pluginForms;
     scene::SceneContext m_context;
     animation::AnimationContext m_animation{m_context};
-    // The procedural textures, drawn by the program's own plug-ins only: a
-    // recorded show may be anyone's module. Made once the folders are known.
-    std::unique_ptr<plugins::PluginHost> m_pluginHost;
-    std::unique_ptr<plugins::TextureGenerators> m_generators;
-    std::unique_ptr<plugins::SceneGenerators> m_sceneGenerators;
+    // The procedural textures; made once the folders are known.
+    std::unique_ptr<HeadlessGenerators> m_generators;
     float m_keyPace = 1.0f;
     std::string m_sceneFolder;
     long m_standingFrames = 0;

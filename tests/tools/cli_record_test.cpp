@@ -261,6 +261,51 @@ TEST_F(CliRecord, AFailedRecordingLeavesNothingBehind)
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"moving.tss", "show.mp4"}));
 }
 
+// The card of the procedural scene stands still; only its plasma moves.
+TEST_F(CliRecord, AProceduralTextureChangesFromFrameToFrame)
+{
+    const std::string scene = testing::writeProceduralScene(m_folder.string(), "plasma.ptx");
+    const std::string out = (m_folder / "plasma.mp4").string();
+    const auto run = runProcess({TESSARINE_CLI, "record", scene, "--out", out, "--size", "160x120", "--fps", "25",
+                                 "--seconds", "1"});
+    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+        GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    const DecodedVideo video = decodeVideo(out);
+    ASSERT_NEAR(static_cast<double>(video.frames.size()), 25.0, 1.0);
+    EXPECT_GT(difference(video.frames[0], video.frames[12]), 1.0) << "the plasma stood still";
+    EXPECT_GT(difference(video.frames[12], video.frames[24]), 1.0) << "the plasma stood still";
+}
+
+// A module may carry a plug-in in its package; recording it never runs that
+// code. The marker plug-in writes a file the moment it is loaded.
+TEST_F(CliRecord, AModuleCarryingAPlugInRecordsWithoutLoadingIt)
+{
+    const std::filesystem::path program = m_folder / "program";
+    std::filesystem::create_directories(program / "plugins");
+    std::filesystem::copy_file(TESSARINE_TEST_PLUGINS "/marker.ptx", program / "plugins" / "marker.ptx");
+    const std::string scene = testing::writeProceduralScene(m_folder.string(), "marker.ptx");
+    const std::string list = testing::writeListOf(m_folder.string(), scene, TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string module = (m_folder / "show.ss").string();
+    const std::string marker = (m_folder / "marker-was-loaded").string();
+    ::setenv("TESSARINE_PLUGIN_MARKER", marker.c_str(), 1);
+    const auto packed = runProcess({TESSARINE_CLI, "pack", list, "--kind", "ss", "--out", module, "--program-folder",
+                                    program.string() + "/"});
+    const auto unpacked = runProcess({TESSARINE_CLI, "unpack", module, "--to", (m_folder / "unpacked").string()});
+    const std::string out = (m_folder / "module.mp4").string();
+    const auto run = runProcess({TESSARINE_CLI, "record", module, "--out", out, "--size", "160x120", "--fps", "10",
+                                 "--seconds", "0.5"});
+    ::unsetenv("TESSARINE_PLUGIN_MARKER");
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+    ASSERT_TRUE(std::filesystem::is_regular_file(m_folder / "unpacked" / "marker.ptx")) << unpacked.out;
+    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+        GTEST_SKIP() << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(decodeVideo(out).frames.size(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the packed plug-in was loaded";
+}
+
 TEST_F(CliRecord, RefusesBadArguments)
 {
     const std::string out = (m_folder / "show.mp4").string();

@@ -1,13 +1,66 @@
 #include "moving_scene.h"
 
 #include "player/scene_list_file.h"
+#include "plugins/generator_record.h"
 #include "scene/material_record.h"
+#include "scene/textures.h"
+#include "storage/block_container.h"
 #include "storage/scene_file.h"
 
 #include <fstream>
 #include <iterator>
 
 namespace tessarine::testing {
+
+namespace {
+
+void writeScene(const std::string& path, const storage::SceneFileContent& content)
+{
+    const base::Bytes bytes = storage::encodeSceneFile(content);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeListFile(const std::string& folder, const player::SceneList& list, const std::string& music,
+                   const std::string& path)
+{
+    player::ListSettings settings;
+    settings.soundFile = music;
+    // What a package needs besides: a name and a word about its author.
+    settings.showName = "Moving";
+    settings.authorInfoFile = folder + "/about.txt";
+    std::ofstream(settings.authorInfoFile) << "Tessarine's tests\n";
+    (void)player::saveSceneListFile(path, list, settings);
+}
+
+// A square of 6 × 6 facing -z, its texture laid on corner to corner.
+constexpr const char* cardMesh = R"(xof 0303txt 0032
+
+Mesh Card {
+ 4;
+ -3.0;3.0;0.0;,
+ 3.0;3.0;0.0;,
+ 3.0;-3.0;0.0;,
+ -3.0;-3.0;0.0;;
+ 1;
+ 4;0,1,2,3;;
+ MeshNormals {
+  1;
+  0.0;0.0;-1.0;;
+  1;
+  4;0,0,0,0;;
+ }
+ MeshTextureCoords {
+  4;
+  0.0;0.0;,
+  1.0;0.0;,
+  1.0;1.0;,
+  0.0;1.0;;
+ }
+}
+)";
+
+} // namespace
 
 void writeMovingScene(const std::string& path)
 {
@@ -83,14 +136,59 @@ std::string writeMovingList(const std::string& folder, const std::string& music)
         writeMovingScene(folder + "/" + name);
         (void)list.add(folder + "/" + name);
     }
-    player::ListSettings settings;
-    settings.soundFile = music;
-    // What a package needs besides: a name and a word about its author.
-    settings.showName = "Moving";
-    settings.authorInfoFile = folder + "/about.txt";
-    std::ofstream(settings.authorInfoFile) << "Tessarine's tests\n";
     const std::string path = folder + "/show.tsl";
-    (void)player::saveSceneListFile(path, list, settings);
+    writeListFile(folder, list, music, path);
+    return path;
+}
+
+std::string writeListOf(const std::string& folder, const std::string& scene, const std::string& music)
+{
+    player::SceneList list;
+    (void)list.add(scene);
+    const std::string path = folder + "/list.tsl";
+    writeListFile(folder, list, music, path);
+    return path;
+}
+
+std::string writeProceduralScene(const std::string& folder, const std::string& library)
+{
+    constexpr std::int32_t generatorId = 7;
+    const std::string card = folder + "/card.x";
+    std::ofstream(card) << cardMesh;
+
+    storage::SceneFileContent content;
+    storage::SceneFileObject object;
+    scene::MaterialRecord material;
+    material.emissive = 0xFFFFFF;
+    material.useTexture = 1;
+    scene::setProceduralTexture(material, generatorId);
+    object.record.material = scene::encodeMaterialRecord(material);
+    object.record.fileName = card;
+    object.record.position = {0.0f, 10.0f, -30.0f};
+    storage::KeyTrack<storage::ObjectKey> keys;
+    for (const int key : {0, 10})
+        keys.push_back({key, storage::ObjectKey{0, {0.0f, 10.0f, -30.0f}, {0.0f, 10.0f, -29.0f}, {0.0f, 11.0f, -30.0f}}});
+    object.keys = keys;
+    content.objects.emplace(0, object);
+
+    // The generators' block: instance data (none, so the plug-in's own
+    // settings) and the record naming the library.
+    storage::BlockContainer data;
+    data.add(0, base::ByteView{});
+    storage::BlockContainer records;
+    records.add(0, plugins::encodeGeneratorRecord({generatorId, 1, "card", library}));
+    storage::BlockContainer block;
+    block.add(0, data.serialize());
+    block.add(1, records.serialize());
+    content.proceduralTextures = block.serialize();
+
+    storage::SettingsRecord settings;
+    settings.lastKey = 10;
+    settings.playSpeed = 0.02f;
+    settings.background = 0x203040;
+    content.settings = settings;
+    const std::string path = folder + "/procedural.tss";
+    writeScene(path, content);
     return path;
 }
 

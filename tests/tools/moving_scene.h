@@ -16,9 +16,18 @@ void writeMovingScene(const std::string& path);
 inline constexpr int corpusSceneObjects = 4;
 void writeCorpusScene(const std::string& path);
 
+// A scene in `folder` (card.x and procedural.tss, whose path it returns) of
+// one card filling the middle of the start-up camera's view, standing
+// still over keys 0 to 10 and textured by the generator of `library` (a
+// plug-in's file name and extension, as a scene stores it). playSpeed is
+// stored as 0.02, as in the moving scene.
+std::string writeProceduralScene(const std::string& folder, const std::string& library);
+
 // A list file in `folder` of two such scenes (one.tss, two.tss beside it)
 // played from the first scene, with `music` as its sound file and all a
 // package needs (a show name, an author file about.txt).
 std::string writeMovingList(const std::string& folder, const std::string& music);
+// The same for the one scene at `scene`: list.tsl in `folder`.
+std::string writeListOf(const std::string& folder, const std::string& scene, const std::string& music);
 
 } // namespace tessarine::testing

@@ -9,6 +9,7 @@
 #include "scene/scene_context.h"
 #include "scene/textures.h"
 #include "base/paths.h"
+#include "recording/headless_generators.h"
 #include "storage/scene_io/legacy_import.h"
 #include "storage/scene_io/scene_loader.h"
 #include "terminal_user_interface.h"
@@ -28,15 +29,6 @@ namespace {
 class NoColorChooser final : public scene::ColorChooser {
 public:
     std::optional<scene::ColorPick> pickColor(const scene::ColorPickerRequest&) override { return std::nullopt; }
-};
-
-// Procedural textures are drawn frame by frame by their plug-ins; a single
-// frame of them says little, so a snapshot leaves them out and the objects
-// keep their own colours.
-class SkippedProceduralTextures final : public storage::ProceduralTextureStore {
-public:
-    base::Bytes writeBlock() override { return {}; }
-    base::Status readBlock(base::ByteView) override { return {}; }
 };
 
 // Removes the folder and what was unpacked into it on every way out.
@@ -80,6 +72,7 @@ base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, con
     context.environment.programFolder = programFolder;
     context.environment.tempFolder = tempFolder;
     context.environment.playerMode = true;
+    recording::HeadlessGenerators generators(context, ui);
     scene::installTextureHooks(context);
     animation::installAnimationTick(animation);
     scene::newScene(context);
@@ -88,8 +81,7 @@ base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, con
         // The editor's import: a refused file leaves the scene empty.
         storage::importLegacyScene(context, scenePath);
     } else {
-        SkippedProceduralTextures procedural;
-        if (!storage::loadSceneCommand(animation, scenePath, procedural))
+        if (!storage::loadSceneCommand(animation, scenePath, generators.store()))
             return base::fail(scenePath + ": the scene could not be loaded");
     }
     // The loader takes what is whole in a damaged file, which for a file that
@@ -100,6 +92,9 @@ base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, con
         return base::fail(scenePath + ": the scene shows no object");
     // Everything posed for the moment asked; key 0 is the show's first frame.
     animation::setAnimationTime(context, options.animationTime);
+    // The procedural textures drawn once, for that moment, as the player
+    // draws them before the frame.
+    generators.update(target.width, target.height, context.scene.animTime);
 
     engine::gl::Device& device = *target.device;
     const engine::Frame& root = *context.frames.sceneFrame;
