@@ -4,22 +4,30 @@
 // engine. Its window must show the menu bar, the toolbars and the scene
 // scaled to fit with the status texts over it; loaded meshes must get
 // their textures; a key must open a dialog; Exit must end the program with
-// its temporary folder removed.
+// its temporary folder removed. Its keys must open the object properties
+// of a loaded mesh and the scene manager over the play list; with
+// TESSARINE_SCREENSHOT_FOLDER set, those two are saved there as the
+// README shows them.
 
 #include "../scratch_folder.h"
+#include "../../tools/moving_scene.h"
 
 #include "app/editor_shell.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
 #include "app/qt/scene_view.h"
 #include "app/startup.h"
+#include "player/scene_list_file.h"
 #include "scene/scene_context.h"
 #include "scene/scene_object.h"
+#include "scene/selection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -246,6 +254,124 @@ TEST(EditorWindow, StartsShowsTheSceneAnswersAKeyAndExitsClean)
     ASSERT_FALSE(observed.tempFolder.empty());
     EXPECT_FALSE(fs::exists(observed.tempFolder)) << observed.tempFolder;
     EXPECT_TRUE(fs::is_empty(temp));
+}
+
+struct Shown {
+    QString name;
+    QSize size;
+    int listLines = -1;
+};
+
+// Once the next modal dialog is drawn, it is noted, saved as `file` in the
+// screenshot folder when there is one, and closed.
+void captureNextDialog(const char* file, Shown& shown)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    const std::weak_ptr<std::function<void()>> weakPoll = poll;
+    *poll = [file, &shown, weakPoll] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (QTest::qWaitForWindowExposed(dialog, 20000)) {
+                // The screenshot shows the action the user guide describes.
+                if (auto* box = dialog->findChild<QCheckBox*>("xscreensaver"))
+                    box->setChecked(true);
+                QTest::qWait(200); // the first paint after the change
+                const QImage shot = dialog->screen()->grabWindow(dialog->winId()).toImage();
+                shown.name = dialog->objectName();
+                shown.size = shot.size();
+                if (const auto* list = dialog->findChild<QListWidget*>("list"))
+                    shown.listLines = list->count();
+                if (const char* folder = std::getenv("TESSARINE_SCREENSHOT_FOLDER"))
+                    shot.save(QString::fromLocal8Bit(folder) + "/" + file);
+            }
+            dialog->reject();
+            return;
+        }
+        if (const auto self = weakPoll.lock())
+            QTimer::singleShot(10, [self] { (*self)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+struct Toured {
+    Shown properties;
+    Shown sceneManager;
+    Answered exitKey;
+    bool quitRequested = false;
+};
+
+void tourDialogs(MainWindow& window, scene::SceneContext& context, ProgramContext& program, const fs::path& shows,
+                 Toured& toured)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    SceneView* view = window.sceneView();
+    ASSERT_NE(view, nullptr);
+    context.frames.sceneFrame->setSceneBackground(background);
+    // Its file name as the user's own would read, without the build's "..".
+    const std::string mesh = fs::weakly_canonical(TESSARINE_CORPUS "/x/dxsdk/tiger.x").string();
+    const int tiger = scene::loadObject(context, mesh);
+    ASSERT_GE(tiger, 0);
+    scene::selectVisual(context.selection, nullptr, context.scene.objects[std::size_t(tiger)]->frame);
+    const std::uint64_t loaded = view->framesDrawn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
+    keepGlDriverLoaded();
+
+    captureNextDialog("properties.png", toured.properties);
+    QTest::keyClick(window.windowHandle(), Qt::Key_W, Qt::ShiftModifier);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+
+    const std::string list = tessarine::testing::writeMovingList(shows.string(), "");
+    ASSERT_TRUE(player::loadSceneListFile(list, program.sceneList, program.listSettings));
+    program.listSettings.outputFile = (shows / "Moving.scr").string();
+    captureNextDialog("scene-manager.png", toured.sceneManager);
+    QTest::keyClick(window.windowHandle(), Qt::Key_F10);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+
+    answerNextDialog("yes", toured.exitKey);
+    QTest::keyClick(window.windowHandle(), Qt::Key_F4, Qt::AltModifier);
+    toured.quitRequested = program.shell.quitRequested;
+}
+
+TEST(EditorWindow, ItsKeysOpenTheObjectPropertiesAndTheSceneManager)
+{
+    // The test before may have left TMPDIR in its scratch folder, gone now.
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && !fs::is_directory(tmp))
+        ::unsetenv("TMPDIR");
+    ScratchFolder scratch;
+    const fs::path temp = scratch.path() / "tmp";
+    const fs::path shows = scratch.path() / "shows";
+    const fs::path runtime = scratch.path() / "runtime";
+    for (const fs::path& folder : {temp, shows, runtime})
+        fs::create_directories(folder);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    ::setenv("HOME", scratch.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (scratch.path() / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (scratch.path() / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    Toured toured;
+    const char* argv[] = {"tessarine", nullptr};
+    const int status = runTessarine(1, argv, stdout, stderr, [&](ProgramContext& program, const RunModeChoice& choice) {
+        return runWindowedWith(program, choice, [&](MainWindow& window, scene::SceneContext& context) {
+            QTimer::singleShot(0, &window, [&] {
+                tourDialogs(window, context, program, shows, toured);
+                if (!program.shell.quitRequested)
+                    QCoreApplication::exit(3);
+            });
+        });
+    });
+
+    EXPECT_EQ(toured.properties.name, "WRAPDLG");
+    EXPECT_FALSE(toured.properties.size.isEmpty());
+    EXPECT_EQ(toured.sceneManager.name, "SCENE");
+    EXPECT_FALSE(toured.sceneManager.size.isEmpty());
+    EXPECT_EQ(toured.sceneManager.listLines, 2);
+    EXPECT_EQ(toured.exitKey.name, "MESSAGE2");
+    EXPECT_TRUE(toured.quitRequested);
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "player/scene_list_file.h"
 #include "player/scene_manager.h"
+#include "player/screensaver_hack.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <memory>
 
 namespace tessarine::app {
@@ -156,7 +159,14 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
     QPushButton* make = addButton("Make", "make");
     QPushButton* done = addButton("DONE", "done");
     done->setDefault(true);
+    // The installers set XScreenSaver up themselves, on request, where they
+    // install the show; only a screensaver made here needs its file now.
+    m_forXScreenSaver = new QCheckBox("Also for XScreenSaver", this);
+    m_forXScreenSaver->setObjectName("xscreensaver");
+    m_forXScreenSaver->setToolTip("Writes the settings file xscreensaver-settings reads beside the screensaver "
+                                  "and tells the line to add to ~/.xscreensaver");
     answers->addWidget(make);
+    answers->addWidget(m_forXScreenSaver);
     answers->addStretch();
     answers->addWidget(done);
     layout->addLayout(answers);
@@ -185,13 +195,14 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
         browse(m_screenshotFile, base::FileChooserMode::Open, "Select Screen shot", {"All files (*.JPG)", "*.JPG"});
     });
     connect(make, &QPushButton::clicked, this, [this] { this->make(); });
+    connect(m_kinds[0], &QRadioButton::toggled, m_forXScreenSaver, &QCheckBox::setEnabled);
     connect(done, &QPushButton::clicked, this, [this] { keepAndClose(); });
 
     QWidget* order[] = {m_lines,         add,          remove,         up,           down,
                         loadScn,         clear,        loadList,       saveList,     m_showName,
                         m_outputFile,    outputBrowse, m_authorInfoFile, authorBrowse, m_soundFile,
                         soundBrowse,     m_howToPlay[0], m_atEnd[0],   m_kinds[0],   make,
-                        done};
+                        m_forXScreenSaver, done};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -393,8 +404,31 @@ void SceneManagerDialog::make()
             break;
         }
     };
-    (void)player::makePackage(kind, m_list, m_settings, m_actions.sources, m_ui, report);
+    const base::Result<std::string> made =
+        player::makePackage(kind, m_list, m_settings, m_actions.sources, m_ui, report);
     progress.reset();
+    if (made && kind == player::OutputKind::ScreensaverOrDemo && m_forXScreenSaver->isChecked())
+        writeScreensaverHack(*made);
+}
+
+// The settings file beside the screensaver, and what to add to
+// ~/.xscreensaver, as tessarine-cli pack --xscreensaver tells it.
+void SceneManagerDialog::writeScreensaverHack(const std::string& made)
+{
+    std::error_code error;
+    const std::filesystem::path show = std::filesystem::absolute(made, error);
+    const base::Result<player::ScreensaverHack> hack =
+        player::screensaverHack(error ? made : show.string(), {}, m_settings.showName);
+    if (!hack) {
+        m_ui.showMessage(hack.error().message);
+        return;
+    }
+    const base::Result<std::string> xml = player::writeHackSettings(*hack, show.parent_path().string());
+    if (!xml) {
+        m_ui.showMessage(xml.error().message);
+        return;
+    }
+    m_ui.showMessage(player::hackInstructions(*hack, *xml));
 }
 
 void SceneManagerDialog::keepAndClose()

@@ -4,7 +4,8 @@
 // and screenshot fields with their browse buttons, the play order, the end
 // rule and the output kind, Make and DONE. It edits the program's play list
 // and its settings in place through the rules of player/scene_list.h and
-// player/scene_manager.h, and builds with the package builder.
+// player/scene_manager.h, and builds with the package builder. A packaged
+// screensaver can also get its XScreenSaver settings file beside it.
 
 #include "base/user_interface.h"
 #include "player/list_settings.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <string>
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -56,6 +58,7 @@ private:
     void loadList();
     void saveList();
     void make();
+    void writeScreensaverHack(const std::string& made);
     void keepAndClose();
 
     base::UserInterface& m_ui;
@@ -71,6 +74,7 @@ private:
     std::array<QRadioButton*, 3> m_howToPlay{};
     std::array<QRadioButton*, 3> m_atEnd{};
     std::array<QRadioButton*, 3> m_kinds{};
+    QCheckBox* m_forXScreenSaver = nullptr;
 };
 
 } // namespace tessarine::app
