@@ -78,6 +78,7 @@ struct LightUniforms {
     std::array<Vector4, maxLights> position{};
     std::array<Vector4, maxLights> direction{};
     std::array<Vector3, maxLights> falloff{};
+    std::uint64_t forms = 0; // what each light takes part in (shader_program.h)
     bool operator==(const LightUniforms&) const = default;
 };
 
@@ -118,11 +119,15 @@ struct Device::State {
     }
     std::array<ShaderProgram, programCount> programs{};
     std::array<std::uint64_t, programCount> programFrame{}; // the frame whose uniforms each holds
-    // Prelit drawing by flat or Gouraud and textured or not; lighting by number of lights.
+    // Prelit drawing by flat or Gouraud and textured or not.
     std::array<ShaderProgram, 4> prelitPrograms{};
     std::array<std::uint64_t, 4> prelitFrame{};
-    std::array<ShaderProgram, maxLights + 1> lightPrograms{};
-    std::array<std::uint64_t, maxLights + 1> lightFrame{};
+    struct LightProgram {
+        ShaderProgram program;
+        std::uint64_t frame = 0;
+    };
+    // By number of lights and their forms: a scene's lights seldom change form.
+    std::unordered_map<std::uint64_t, LightProgram> lightPrograms;
     bool programFailed = false;
     GLuint samplers[2] = {0, 0};             // nearest, linear
 
@@ -167,8 +172,8 @@ struct Device::State {
             destroyShaderProgram(program);
         for (ShaderProgram& program : prelitPrograms)
             destroyShaderProgram(program);
-        for (ShaderProgram& program : lightPrograms)
-            destroyShaderProgram(program);
+        for (auto& entry : lightPrograms)
+            destroyShaderProgram(entry.second.program);
         glDeleteSamplers(2, samplers);
     }
 
@@ -222,6 +227,14 @@ struct Device::State {
         into.falloff[i] = type == LightType::directional
             ? Vector3(1.0f, 0.0f, 0.0f)
             : Vector3(light.constantAttenuation(), light.linearAttenuation(), light.quadraticAttenuation());
+        std::uint64_t form = 0;
+        if (fromPosition)
+            form |= lightFormPositional;
+        if (into.falloff[i] != Vector3(1.0f, 0.0f, 0.0f))
+            form |= lightFormAttenuated;
+        if (type == LightType::spot)
+            form |= lightFormCone;
+        into.forms |= form << (i * lightFormBits);
     }
 
     // The program of a shade mode for this frame's lights, with the frame's
@@ -260,17 +273,18 @@ struct Device::State {
     // The light program for this frame's lights.
     const ShaderProgram* useLight()
     {
-        const auto index = static_cast<std::size_t>(worldLights.count);
-        ShaderProgram& program = lightPrograms[index];
-        if (program.name == 0) {
-            auto built = buildShaderProgram({ShadeMode::gouraud, worldLights.count, false, ProgramRole::light});
+        const std::uint64_t key = worldLights.forms << 5 | static_cast<std::uint64_t>(worldLights.count);
+        auto found = lightPrograms.find(key);
+        if (found == lightPrograms.end()) {
+            auto built = buildShaderProgram(
+                {ShadeMode::gouraud, worldLights.count, false, ProgramRole::light, worldLights.forms});
             if (!built) {
                 programFailed = true;
                 return nullptr;
             }
-            program = *built;
+            found = lightPrograms.emplace(key, LightProgram{*built, 0}).first;
         }
-        return bind(program, lightFrame[index], worldLights);
+        return bind(found->second.program, found->second.frame, worldLights);
     }
 
     // Makes `program` current, with the frame's shared uniforms set the first

@@ -32,17 +32,31 @@ uniform vec4 u_lightPosition[maxLights];  // xyz; w the cosine of half the umbra
 uniform vec4 u_lightDirection[maxLights]; // xyz the way the light travels; w the cosine of half the penumbra
 uniform vec3 u_lightFalloff[maxLights];   // constant, linear, quadratic attenuation
 
-void addLight(int i, vec3 position, vec3 n, vec3 eye, inout vec3 sum, inout vec3 highlight)
+// `positional`, `attenuated` and `cone` are constants at every call: a
+// light program is made for the forms of its lights, so that what a light
+// does not use (a directional light's distance, the cone of all but spot
+// lights) is folded away rather than worked out to a factor of exactly one.
+void addLight(int i, bool positional, bool attenuated, bool cone, vec3 position, vec3 n, vec3 eye,
+              inout vec3 sum, inout vec3 highlight)
 {
-    vec3 offset = u_lightPosition[i].xyz - position;
-    float distance = length(offset);
-    vec3 toLight = mix(-u_lightDirection[i].xyz, offset / max(distance, 1e-20), u_lightColor[i].w);
-    vec3 k = u_lightFalloff[i];
-    float falloff = k.x + distance * (k.y + k.z * distance);
-    float strength = falloff > 0.0 ? 1.0 / falloff : 1.0;
-    float inner = u_lightPosition[i].w;
-    float outer = u_lightDirection[i].w;
-    strength *= clamp((dot(-toLight, u_lightDirection[i].xyz) - outer) / (inner - outer), 0.0, 1.0);
+    vec3 toLight = -u_lightDirection[i].xyz;
+    float strength = 1.0;
+    if (positional || attenuated) {
+        vec3 offset = u_lightPosition[i].xyz - position;
+        float distance = length(offset);
+        if (positional)
+            toLight = mix(-u_lightDirection[i].xyz, offset / max(distance, 1e-20), u_lightColor[i].w);
+        if (attenuated) {
+            vec3 k = u_lightFalloff[i];
+            float falloff = k.x + distance * (k.y + k.z * distance);
+            strength = falloff > 0.0 ? 1.0 / falloff : 1.0;
+        }
+    }
+    if (cone) {
+        float inner = u_lightPosition[i].w;
+        float outer = u_lightDirection[i].w;
+        strength *= clamp((dot(-toLight, u_lightDirection[i].xyz) - outer) / (inner - outer), 0.0, 1.0);
+    }
     float facing = dot(n, toLight);
     vec3 light = u_lightColor[i].rgb * strength * (facing > 0.0 ? 1.0 : 0.0);
     sum += light * facing;
@@ -245,8 +259,13 @@ std::string preamble(const ProgramKind& kind)
     text += kind.role == ProgramRole::light ? "#define EYE u_eye\nuniform vec3 u_eye;\n" : "#define EYE vec3(0.0)\n";
     text += mode == ShadeMode::flat ? "#define INTERPOLATION flat\n" : "#define INTERPOLATION smooth\n";
     text += "#define ADD_LIGHTS";
-    for (int i = 0; i < kind.lightCount; ++i)
-        text += " addLight(" + std::to_string(i) + ", position, n, eye, sum, highlight);";
+    for (int i = 0; i < kind.lightCount; ++i) {
+        // Drawing programs take every light in its full form; light programs the forms they were made for.
+        const std::uint64_t form = kind.role == ProgramRole::light ? lightForm(kind.lightForms, i) : lightFormFull;
+        auto flag = [form](std::uint64_t bit) { return (form & bit) != 0 ? "true" : "false"; };
+        text += " addLight(" + std::to_string(i) + ", " + flag(lightFormPositional) + ", " +
+                flag(lightFormAttenuated) + ", " + flag(lightFormCone) + ", position, n, eye, sum, highlight);";
+    }
     return text + "\n";
 }
 

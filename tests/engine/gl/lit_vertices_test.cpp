@@ -109,6 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"lightMoves", false,
                    [](Parts& p) { p.lightFrame->setPosition(nullptr, -1.0f, 0.0f, -2.0f); }, true},
         ChangeCase{"lightColour", false, [](Parts& p) { p.light->setColorRGB(0.2f, 0.9f, 0.2f); }, true},
+        // Lighting leaves out what a light does not use: taking it up must light anew with it.
+        ChangeCase{"lightFallsOff", false, [](Parts& p) { p.light->setLinearAttenuation(0.3f); }, true},
+        ChangeCase{"lightBecomesSpot", false,
+                   [](Parts& p) {
+                       p.light->setType(LightType::spot);
+                       p.light->setUmbra(0.1f);
+                       p.light->setPenumbra(0.8f);
+                       EXPECT_EQ(p.lightFrame->setOrientation(nullptr, {-0.3f, -0.2f, 1.0f}, {0.0f, 1.0f, 0.0f}), ok);
+                   },
+                   true},
+        ChangeCase{"lightBecomesDirectional", false,
+                   [](Parts& p) {
+                       p.light->setType(LightType::directional);
+                       EXPECT_EQ(p.lightFrame->setOrientation(nullptr, {-0.3f, -0.2f, 1.0f}, {0.0f, 1.0f, 0.0f}), ok);
+                   },
+                   true},
         ChangeCase{"materialEmissive", false,
                    [](Parts& p) { p.material->setEmissive(0.3f, 0.0f, 0.0f); }, true},
         ChangeCase{"meshColour", false, [](Parts& p) { p.square->setColor(0xFF00FFFFu); }, true},
