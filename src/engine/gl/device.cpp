@@ -270,14 +270,15 @@ struct Device::State {
         return bind(program, prelitFrame[index], lights);
     }
 
-    // The light program for this frame's lights.
-    const ShaderProgram* useLight()
+    // The light program for this frame's lights, with specular highlights or without.
+    const ShaderProgram* useLight(bool highlights)
     {
-        const std::uint64_t key = worldLights.forms << 5 | static_cast<std::uint64_t>(worldLights.count);
+        const std::uint64_t key =
+            worldLights.forms << 6 | (highlights ? 32u : 0u) | static_cast<std::uint64_t>(worldLights.count);
         auto found = lightPrograms.find(key);
         if (found == lightPrograms.end()) {
             auto built = buildShaderProgram(
-                {ShadeMode::gouraud, worldLights.count, false, ProgramRole::light, worldLights.forms});
+                {ShadeMode::gouraud, worldLights.count, false, ProgramRole::light, worldLights.forms, highlights});
             if (!built) {
                 programFailed = true;
                 return nullptr;
@@ -367,13 +368,23 @@ struct Device::State {
         return &entry;
     }
 
-    // Writes the lit colours of instance i, batch by batch, each vertex once.
-    void light(std::size_t i)
+    static bool hasHighlights(const GpuBatch& batch)
+    {
+        return batch.material && !isZero(batch.material->specular());
+    }
+
+    // Writes the lit colours of instance i, batch by batch, each vertex once:
+    // the batches with highlights or those without, each lit by its own program.
+    void light(std::size_t i, bool highlights)
     {
         const Instance& instance = instances[i];
         GpuMesh& gpu = *instanceMeshes[i];
         LitVertices& entry = *instanceLit[i];
-        const ShaderProgram* chosen = useLight();
+        const std::span<const GpuBatch> batches = gpu.batches();
+        if (std::none_of(batches.begin(), batches.end(),
+                         [&](const GpuBatch& batch) { return hasHighlights(batch) == highlights; }))
+            return;
+        const ShaderProgram* chosen = useLight(highlights);
         if (!chosen)
             return;
         const ShaderProgram& program = *chosen;
@@ -382,10 +393,9 @@ struct Device::State {
         const glm::mat3 normals = normalMatrix(instance.world);
         glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
         glBindVertexArray(gpu.vertexArray(flat));
-        const std::span<const GpuBatch> batches = gpu.batches();
         for (std::size_t b = 0; b < batches.size(); ++b) {
             const VertexRange range = gpu.vertexRange(b, flat);
-            if (range.count == 0)
+            if (range.count == 0 || hasHighlights(batches[b]) != highlights)
                 continue;
             setMaterial(program, batches[b].material.get());
             glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, entry.buffer(), range.first * litVertexBytes,
@@ -394,7 +404,6 @@ struct Device::State {
             glDrawArrays(GL_POINTS, range.first, range.count);
             glEndTransformFeedback();
         }
-        ++stats.meshesLit;
     }
 
     GpuTexture* textureFor(const TexturePtr& texture)
@@ -699,8 +708,12 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
     s.instances.erase(s.instances.begin() + static_cast<std::ptrdiff_t>(shown), s.instances.end());
     if (!s.toLight.empty()) {
         glEnable(GL_RASTERIZER_DISCARD);
-        for (const std::size_t i : s.toLight)
-            s.light(i);
+        // All without highlights first, then all with: a program each.
+        for (const bool highlights : {false, true}) {
+            for (const std::size_t i : s.toLight)
+                s.light(i, highlights);
+        }
+        s.stats.meshesLit += s.toLight.size();
         glDisable(GL_RASTERIZER_DISCARD);
         glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     }

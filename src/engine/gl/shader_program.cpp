@@ -60,7 +60,7 @@ void addLight(int i, bool positional, bool attenuated, bool cone, vec3 position,
     float facing = dot(n, toLight);
     vec3 light = u_lightColor[i].rgb * strength * (facing > 0.0 ? 1.0 : 0.0);
     sum += light * facing;
-    if (u_specularOn)
+    if (HIGHLIGHTS && u_specularOn)
         highlight += light * pow(max(dot(n, normalize(toLight + eye)), 1e-30), u_power);
 }
 
@@ -72,6 +72,7 @@ void shade(vec3 position, vec3 normal, vec4 color, out vec4 diffuse, out vec3 hi
         return;
     }
     vec3 n = normalize(normal);
+    // Only highlights look at the eye; without them the compiler drops it.
     vec3 eye = normalize(EYE - position);
     vec3 sum = u_ambient;
     ADD_LIGHTS
@@ -258,6 +259,10 @@ std::string preamble(const ProgramKind& kind)
         text += "#define PRELIT\n";
     text += kind.role == ProgramRole::light ? "#define EYE u_eye\nuniform vec3 u_eye;\n" : "#define EYE vec3(0.0)\n";
     text += mode == ShadeMode::flat ? "#define INTERPOLATION flat\n" : "#define INTERPOLATION smooth\n";
+    // llvmpipe runs both sides of a branch on a uniform for every vertex, so
+    // a light program for batches without highlights is made without them.
+    const bool highlights = kind.role != ProgramRole::light || kind.highlights;
+    text += highlights ? "#define HIGHLIGHTS true\n" : "#define HIGHLIGHTS false\n";
     text += "#define ADD_LIGHTS";
     for (int i = 0; i < kind.lightCount; ++i) {
         // Drawing programs take every light in its full form; light programs the forms they were made for.

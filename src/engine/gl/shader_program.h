@@ -70,6 +70,7 @@ struct ProgramKind {
     bool textured = false;
     ProgramRole role = ProgramRole::draw;
     std::uint64_t lightForms = 0; // light programs: each light's form (lightForm)
+    bool highlights = true;       // light programs: whether they add specular highlights
 };
 
 // Compiles and links one program; the message of a failure carries the driver's log.

@@ -135,6 +135,31 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"nothing", true, [](Parts&) {}, false}),
     caseName<ChangeCase>);
 
+// Batches with highlights and without are lit by programs of their own;
+// in one mesh each must keep to its own. Black faces: only highlights show.
+TEST_F(RenderTest, HighlightsOnlyWhereTheMaterialHasThem)
+{
+    auto mesh = MeshBuilder::create();
+    auto shiny = std::make_shared<Material>(1.0f);
+    shiny->setSpecular(1.0f, 1.0f, 1.0f);
+    for (const float left : {-2.0f, 0.0f}) {
+        Face face;
+        for (const auto& [x, y] :
+             {std::pair{0.0f, -2.0f}, std::pair{0.0f, 2.0f}, std::pair{2.0f, 2.0f}, std::pair{2.0f, -2.0f}})
+            face.corners.push_back({mesh->addVertex({left + x, y, 0.0f})});
+        face.color = 0xFF000000u;
+        face.material = left < 0.0f ? shiny : std::make_shared<Material>(1.0f);
+        ASSERT_EQ(mesh->addFace(std::move(face)), ok);
+    }
+    mesh->setQuality(0x080u | 0x008u | 0x001u); // Gouraud, lit, solid
+    show(mesh);
+    ASSERT_EQ(m_camera->addLight(std::make_shared<Light>(LightType::directional, 1.0f, 1.0f, 1.0f)), ok);
+    const auto pixels = renderPixels();
+    EXPECT_GT(at(pixels, centre - 10, centre).g, 200);
+    EXPECT_TRUE(near(at(pixels, centre + 10, centre), {0, 0, 0}, 0));
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 1u);
+}
+
 TEST_F(LitScene, OneMeshShownTwiceIsLitForEachFrame)
 {
     build(false);
