@@ -111,17 +111,18 @@ struct Device::State {
     std::uint32_t textureShades = 16;
     bool frustumCulling = true;
 
-    // By shade mode, textured or not, and number of lights, each made when first needed.
-    static constexpr std::size_t programCount = 3 * 2 * (maxLights + 1);
-    static constexpr std::size_t programIndex(std::uint32_t shade, bool textured, int lightCount)
+    // By fog, shade mode, textured or not, and number of lights, each made when first needed.
+    static constexpr std::size_t programCount = fogModes * 3 * 2 * (maxLights + 1);
+    static constexpr std::size_t programIndex(int fog, std::uint32_t shade, bool textured, int lightCount)
     {
-        return (shade * 2 + (textured ? 1u : 0u)) * (maxLights + 1) + static_cast<std::size_t>(lightCount);
+        return ((static_cast<std::size_t>(fog) * 3 + shade) * 2 + (textured ? 1u : 0u)) * (maxLights + 1) +
+               static_cast<std::size_t>(lightCount);
     }
     std::array<ShaderProgram, programCount> programs{};
     std::array<std::uint64_t, programCount> programFrame{}; // the frame whose uniforms each holds
-    // Prelit drawing by flat or Gouraud and textured or not.
-    std::array<ShaderProgram, 4> prelitPrograms{};
-    std::array<std::uint64_t, 4> prelitFrame{};
+    // Prelit drawing by fog, flat or Gouraud and textured or not.
+    std::array<ShaderProgram, fogModes * 4> prelitPrograms{};
+    std::array<std::uint64_t, fogModes * 4> prelitFrame{};
     struct LightProgram {
         ShaderProgram program;
         std::uint64_t frame = 0;
@@ -157,7 +158,7 @@ struct Device::State {
     Matrix4 view{1.0f};
     Matrix4 projection{1.0f};
     Vector3 eye{0.0f}; // the camera in world space
-    GLint fogMode = 0;
+    int fogMode = 0; // as ProgramKind counts them
     Vector3 fogColor{0.0f};
     Vector3 fogParams{0.0f};
     const ShaderProgram* current = nullptr;
@@ -241,10 +242,11 @@ struct Device::State {
     // shared uniforms set the first time it is used; null if it cannot be made.
     const ShaderProgram* use(std::uint32_t shade, bool textured)
     {
-        const std::size_t index = programIndex(shade, textured, lights.count);
+        const std::size_t index = programIndex(fogMode, shade, textured, lights.count);
         ShaderProgram& program = programs[index];
         if (program.name == 0) {
-            auto built = buildShaderProgram({static_cast<ShadeMode>(shade), lights.count, textured});
+            auto built = buildShaderProgram({static_cast<ShadeMode>(shade), lights.count, textured, ProgramRole::draw, 0,
+                                             true, fogMode});
             if (!built) {
                 programFailed = true;
                 return nullptr;
@@ -257,10 +259,12 @@ struct Device::State {
     // The prelit program of a shade mode (flat or Gouraud).
     const ShaderProgram* usePrelit(std::uint32_t shade, bool textured)
     {
-        const std::size_t index = (shade == static_cast<std::uint32_t>(ShadeMode::flat) ? 0u : 2u) + (textured ? 1u : 0u);
+        const std::size_t index = static_cast<std::size_t>(fogMode) * 4 +
+                                  (shade == static_cast<std::uint32_t>(ShadeMode::flat) ? 0u : 2u) + (textured ? 1u : 0u);
         ShaderProgram& program = prelitPrograms[index];
         if (program.name == 0) {
-            auto built = buildShaderProgram({static_cast<ShadeMode>(shade), 0, textured, ProgramRole::drawPrelit});
+            auto built = buildShaderProgram(
+                {static_cast<ShadeMode>(shade), 0, textured, ProgramRole::drawPrelit, 0, true, fogMode});
             if (!built) {
                 programFailed = true;
                 return nullptr;
@@ -307,7 +311,6 @@ struct Device::State {
                 glUniform3fv(program.lightFalloff, with.count, glm::value_ptr(with.falloff[0]));
             }
             glUniform3fv(program.eye, 1, glm::value_ptr(eye));
-            glUniform1i(program.fogMode, fogMode);
             glUniform3fv(program.fogColor, 1, glm::value_ptr(fogColor));
             glUniform3fv(program.fogParams, 1, glm::value_ptr(fogParams));
         }
@@ -535,7 +538,7 @@ base::Result<std::unique_ptr<Device>> Device::create(std::uint32_t width, std::u
             auto program = buildShaderProgram({static_cast<ShadeMode>(shade), 0, textured});
             if (!program)
                 return program.error();
-            state->programs[State::programIndex(shade, textured, 0)] = *program;
+            state->programs[State::programIndex(0, shade, textured, 0)] = *program;
         }
     }
     glGenSamplers(2, state->samplers);
@@ -657,7 +660,8 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
     s.eye = Vector3(glm::inverse(s.view)[3]);
 
     const SceneSettings& scene = root.sceneSettings();
-    s.fogMode = scene.fogEnabled ? static_cast<GLint>(scene.fogMode) + 1 : 0;
+    const int fog = static_cast<int>(scene.fogMode) + 1;
+    s.fogMode = scene.fogEnabled && fog > 0 && fog < fogModes ? fog : 0; // a mode we do not know draws without fog
     s.fogColor = {colorRed(scene.fogColor), colorGreen(scene.fogColor), colorBlue(scene.fogColor)};
     s.fogParams = {scene.fogStart, scene.fogEnd, scene.fogDensity};
 

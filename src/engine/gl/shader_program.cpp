@@ -84,17 +84,19 @@ void shade(vec3 position, vec3 normal, vec4 color, out vec4 diffuse, out vec3 hi
 // Fog by camera depth, per vertex as the platform did it: the share of the
 // surface that shows through.
 const char* const fogSource = R"(
-uniform int u_fogMode; // 0 off, 1 linear, 2 exponential, 3 exponential squared
+// A program is made for each mode: llvmpipe would work out every mode's
+// branch for every vertex.
+const int fogMode = FOG_MODE;
 uniform vec3 u_fogParams; // start, end, density
 uniform vec3 u_fogColor;
 
 float visibility(float d)
 {
-    if (u_fogMode == 1)
+    if (fogMode == 1)
         return clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-20), 0.0, 1.0);
-    if (u_fogMode == 2)
+    if (fogMode == 2)
         return exp(-u_fogParams.z * d);
-    if (u_fogMode == 3)
+    if (fogMode == 3)
         return exp(-(u_fogParams.z * d) * (u_fogParams.z * d));
     return 1.0;
 }
@@ -251,6 +253,7 @@ std::string preamble(const ProgramKind& kind)
 {
     const ShadeMode mode = kind.shade;
     std::string text = "#version 330 core\n#define MAX_LIGHTS " + std::to_string(maxLights) + "\n";
+    text += "#define FOG_MODE " + std::to_string(kind.fogMode) + "\n";
     if (kind.textured)
         text += "#define TEXTURED\n";
     if (mode == ShadeMode::phong && kind.role == ProgramRole::draw)
@@ -328,7 +331,6 @@ base::Result<ShaderProgram> link(ShaderProgram& program, std::initializer_list<G
     program.lightFalloff = glGetUniformLocation(p, "u_lightFalloff");
     program.textureAlpha = glGetUniformLocation(p, "u_textureAlpha");
     program.sampler = glGetUniformLocation(p, "u_texture");
-    program.fogMode = glGetUniformLocation(p, "u_fogMode");
     program.fogColor = glGetUniformLocation(p, "u_fogColor");
     program.fogParams = glGetUniformLocation(p, "u_fogParams");
     program.eye = glGetUniformLocation(p, "u_eye");

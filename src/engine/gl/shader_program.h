@@ -37,7 +37,6 @@ struct ShaderProgram {
     GLint lightFalloff = -1;
     GLint textureAlpha = -1;
     GLint sampler = -1;
-    GLint fogMode = -1;
     GLint fogColor = -1;
     GLint fogParams = -1;
     GLint eye = -1; // light programs: the camera's position in world space
@@ -64,6 +63,8 @@ constexpr std::uint64_t lightForm(std::uint64_t forms, int light)
     return (forms >> (light * lightFormBits)) & lightFormFull;
 }
 
+inline constexpr int fogModes = 4;
+
 struct ProgramKind {
     ShadeMode shade = ShadeMode::gouraud;
     int lightCount = 0; // 0 to maxLights
@@ -71,6 +72,7 @@ struct ProgramKind {
     ProgramRole role = ProgramRole::draw;
     std::uint64_t lightForms = 0; // light programs: each light's form (lightForm)
     bool highlights = true;       // light programs: whether they add specular highlights
+    int fogMode = 0;              // drawing programs: 0 off, 1 linear, 2 exponential, 3 exponential squared
 };
 
 // Compiles and links one program; the message of a failure carries the driver's log.
