@@ -78,6 +78,7 @@ struct LightUniforms {
     std::array<Vector4, maxLights> position{};
     std::array<Vector4, maxLights> direction{};
     std::array<Vector3, maxLights> falloff{};
+    std::uint64_t forms = 0; // what each light takes part in (shader_program.h)
     bool operator==(const LightUniforms&) const = default;
 };
 
@@ -110,19 +111,24 @@ struct Device::State {
     std::uint32_t textureShades = 16;
     bool frustumCulling = true;
 
-    // By shade mode, textured or not, and number of lights, each made when first needed.
-    static constexpr std::size_t programCount = 3 * 2 * (maxLights + 1);
-    static constexpr std::size_t programIndex(std::uint32_t shade, bool textured, int lightCount)
+    // By fog, shade mode, textured or not, and number of lights, each made when first needed.
+    static constexpr std::size_t programCount = fogModes * 3 * 2 * (maxLights + 1);
+    static constexpr std::size_t programIndex(int fog, std::uint32_t shade, bool textured, int lightCount)
     {
-        return (shade * 2 + (textured ? 1u : 0u)) * (maxLights + 1) + static_cast<std::size_t>(lightCount);
+        return ((static_cast<std::size_t>(fog) * 3 + shade) * 2 + (textured ? 1u : 0u)) * (maxLights + 1) +
+               static_cast<std::size_t>(lightCount);
     }
     std::array<ShaderProgram, programCount> programs{};
     std::array<std::uint64_t, programCount> programFrame{}; // the frame whose uniforms each holds
-    // Prelit drawing by flat or Gouraud and textured or not; lighting by number of lights.
-    std::array<ShaderProgram, 4> prelitPrograms{};
-    std::array<std::uint64_t, 4> prelitFrame{};
-    std::array<ShaderProgram, maxLights + 1> lightPrograms{};
-    std::array<std::uint64_t, maxLights + 1> lightFrame{};
+    // Prelit drawing by fog, flat or Gouraud and textured or not.
+    std::array<ShaderProgram, fogModes * 4> prelitPrograms{};
+    std::array<std::uint64_t, fogModes * 4> prelitFrame{};
+    struct LightProgram {
+        ShaderProgram program;
+        std::uint64_t frame = 0;
+    };
+    // By number of lights and their forms: a scene's lights seldom change form.
+    std::unordered_map<std::uint64_t, LightProgram> lightPrograms;
     bool programFailed = false;
     GLuint samplers[2] = {0, 0};             // nearest, linear
 
@@ -152,7 +158,7 @@ struct Device::State {
     Matrix4 view{1.0f};
     Matrix4 projection{1.0f};
     Vector3 eye{0.0f}; // the camera in world space
-    GLint fogMode = 0;
+    int fogMode = 0; // as ProgramKind counts them
     Vector3 fogColor{0.0f};
     Vector3 fogParams{0.0f};
     const ShaderProgram* current = nullptr;
@@ -167,8 +173,8 @@ struct Device::State {
             destroyShaderProgram(program);
         for (ShaderProgram& program : prelitPrograms)
             destroyShaderProgram(program);
-        for (ShaderProgram& program : lightPrograms)
-            destroyShaderProgram(program);
+        for (auto& entry : lightPrograms)
+            destroyShaderProgram(entry.second.program);
         glDeleteSamplers(2, samplers);
     }
 
@@ -222,16 +228,25 @@ struct Device::State {
         into.falloff[i] = type == LightType::directional
             ? Vector3(1.0f, 0.0f, 0.0f)
             : Vector3(light.constantAttenuation(), light.linearAttenuation(), light.quadraticAttenuation());
+        std::uint64_t form = 0;
+        if (fromPosition)
+            form |= lightFormPositional;
+        if (into.falloff[i] != Vector3(1.0f, 0.0f, 0.0f))
+            form |= lightFormAttenuated;
+        if (type == LightType::spot)
+            form |= lightFormCone;
+        into.forms |= form << (i * lightFormBits);
     }
 
     // The program of a shade mode for this frame's lights, with the frame's
     // shared uniforms set the first time it is used; null if it cannot be made.
     const ShaderProgram* use(std::uint32_t shade, bool textured)
     {
-        const std::size_t index = programIndex(shade, textured, lights.count);
+        const std::size_t index = programIndex(fogMode, shade, textured, lights.count);
         ShaderProgram& program = programs[index];
         if (program.name == 0) {
-            auto built = buildShaderProgram({static_cast<ShadeMode>(shade), lights.count, textured});
+            auto built = buildShaderProgram({static_cast<ShadeMode>(shade), lights.count, textured, ProgramRole::draw, 0,
+                                             true, fogMode});
             if (!built) {
                 programFailed = true;
                 return nullptr;
@@ -244,10 +259,12 @@ struct Device::State {
     // The prelit program of a shade mode (flat or Gouraud).
     const ShaderProgram* usePrelit(std::uint32_t shade, bool textured)
     {
-        const std::size_t index = (shade == static_cast<std::uint32_t>(ShadeMode::flat) ? 0u : 2u) + (textured ? 1u : 0u);
+        const std::size_t index = static_cast<std::size_t>(fogMode) * 4 +
+                                  (shade == static_cast<std::uint32_t>(ShadeMode::flat) ? 0u : 2u) + (textured ? 1u : 0u);
         ShaderProgram& program = prelitPrograms[index];
         if (program.name == 0) {
-            auto built = buildShaderProgram({static_cast<ShadeMode>(shade), 0, textured, ProgramRole::drawPrelit});
+            auto built = buildShaderProgram(
+                {static_cast<ShadeMode>(shade), 0, textured, ProgramRole::drawPrelit, 0, true, fogMode});
             if (!built) {
                 programFailed = true;
                 return nullptr;
@@ -257,20 +274,22 @@ struct Device::State {
         return bind(program, prelitFrame[index], lights);
     }
 
-    // The light program for this frame's lights.
-    const ShaderProgram* useLight()
+    // The light program for this frame's lights, with specular highlights or without.
+    const ShaderProgram* useLight(bool highlights)
     {
-        const auto index = static_cast<std::size_t>(worldLights.count);
-        ShaderProgram& program = lightPrograms[index];
-        if (program.name == 0) {
-            auto built = buildShaderProgram({ShadeMode::gouraud, worldLights.count, false, ProgramRole::light});
+        const std::uint64_t key =
+            worldLights.forms << 6 | (highlights ? 32u : 0u) | static_cast<std::uint64_t>(worldLights.count);
+        auto found = lightPrograms.find(key);
+        if (found == lightPrograms.end()) {
+            auto built = buildShaderProgram(
+                {ShadeMode::gouraud, worldLights.count, false, ProgramRole::light, worldLights.forms, highlights});
             if (!built) {
                 programFailed = true;
                 return nullptr;
             }
-            program = *built;
+            found = lightPrograms.emplace(key, LightProgram{*built, 0}).first;
         }
-        return bind(program, lightFrame[index], worldLights);
+        return bind(found->second.program, found->second.frame, worldLights);
     }
 
     // Makes `program` current, with the frame's shared uniforms set the first
@@ -292,7 +311,6 @@ struct Device::State {
                 glUniform3fv(program.lightFalloff, with.count, glm::value_ptr(with.falloff[0]));
             }
             glUniform3fv(program.eye, 1, glm::value_ptr(eye));
-            glUniform1i(program.fogMode, fogMode);
             glUniform3fv(program.fogColor, 1, glm::value_ptr(fogColor));
             glUniform3fv(program.fogParams, 1, glm::value_ptr(fogParams));
         }
@@ -353,13 +371,23 @@ struct Device::State {
         return &entry;
     }
 
-    // Writes the lit colours of instance i, batch by batch, each vertex once.
-    void light(std::size_t i)
+    static bool hasHighlights(const GpuBatch& batch)
+    {
+        return batch.material && !isZero(batch.material->specular());
+    }
+
+    // Writes the lit colours of instance i, batch by batch, each vertex once:
+    // the batches with highlights or those without, each lit by its own program.
+    void light(std::size_t i, bool highlights)
     {
         const Instance& instance = instances[i];
         GpuMesh& gpu = *instanceMeshes[i];
         LitVertices& entry = *instanceLit[i];
-        const ShaderProgram* chosen = useLight();
+        const std::span<const GpuBatch> batches = gpu.batches();
+        if (std::none_of(batches.begin(), batches.end(),
+                         [&](const GpuBatch& batch) { return hasHighlights(batch) == highlights; }))
+            return;
+        const ShaderProgram* chosen = useLight(highlights);
         if (!chosen)
             return;
         const ShaderProgram& program = *chosen;
@@ -368,10 +396,9 @@ struct Device::State {
         const glm::mat3 normals = normalMatrix(instance.world);
         glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
         glBindVertexArray(gpu.vertexArray(flat));
-        const std::span<const GpuBatch> batches = gpu.batches();
         for (std::size_t b = 0; b < batches.size(); ++b) {
             const VertexRange range = gpu.vertexRange(b, flat);
-            if (range.count == 0)
+            if (range.count == 0 || hasHighlights(batches[b]) != highlights)
                 continue;
             setMaterial(program, batches[b].material.get());
             glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, entry.buffer(), range.first * litVertexBytes,
@@ -380,7 +407,6 @@ struct Device::State {
             glDrawArrays(GL_POINTS, range.first, range.count);
             glEndTransformFeedback();
         }
-        ++stats.meshesLit;
     }
 
     GpuTexture* textureFor(const TexturePtr& texture)
@@ -512,7 +538,7 @@ base::Result<std::unique_ptr<Device>> Device::create(std::uint32_t width, std::u
             auto program = buildShaderProgram({static_cast<ShadeMode>(shade), 0, textured});
             if (!program)
                 return program.error();
-            state->programs[State::programIndex(shade, textured, 0)] = *program;
+            state->programs[State::programIndex(0, shade, textured, 0)] = *program;
         }
     }
     glGenSamplers(2, state->samplers);
@@ -634,7 +660,8 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
     s.eye = Vector3(glm::inverse(s.view)[3]);
 
     const SceneSettings& scene = root.sceneSettings();
-    s.fogMode = scene.fogEnabled ? static_cast<GLint>(scene.fogMode) + 1 : 0;
+    const int fog = static_cast<int>(scene.fogMode) + 1;
+    s.fogMode = scene.fogEnabled && fog > 0 && fog < fogModes ? fog : 0; // a mode we do not know draws without fog
     s.fogColor = {colorRed(scene.fogColor), colorGreen(scene.fogColor), colorBlue(scene.fogColor)};
     s.fogParams = {scene.fogStart, scene.fogEnd, scene.fogDensity};
 
@@ -685,8 +712,12 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
     s.instances.erase(s.instances.begin() + static_cast<std::ptrdiff_t>(shown), s.instances.end());
     if (!s.toLight.empty()) {
         glEnable(GL_RASTERIZER_DISCARD);
-        for (const std::size_t i : s.toLight)
-            s.light(i);
+        // All without highlights first, then all with: a program each.
+        for (const bool highlights : {false, true}) {
+            for (const std::size_t i : s.toLight)
+                s.light(i, highlights);
+        }
+        s.stats.meshesLit += s.toLight.size();
         glDisable(GL_RASTERIZER_DISCARD);
         glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     }

@@ -32,21 +32,35 @@ uniform vec4 u_lightPosition[maxLights];  // xyz; w the cosine of half the umbra
 uniform vec4 u_lightDirection[maxLights]; // xyz the way the light travels; w the cosine of half the penumbra
 uniform vec3 u_lightFalloff[maxLights];   // constant, linear, quadratic attenuation
 
-void addLight(int i, vec3 position, vec3 n, vec3 eye, inout vec3 sum, inout vec3 highlight)
+// `positional`, `attenuated` and `cone` are constants at every call: a
+// light program is made for the forms of its lights, so that what a light
+// does not use (a directional light's distance, the cone of all but spot
+// lights) is folded away rather than worked out to a factor of exactly one.
+void addLight(int i, bool positional, bool attenuated, bool cone, vec3 position, vec3 n, vec3 eye,
+              inout vec3 sum, inout vec3 highlight)
 {
-    vec3 offset = u_lightPosition[i].xyz - position;
-    float distance = length(offset);
-    vec3 toLight = mix(-u_lightDirection[i].xyz, offset / max(distance, 1e-20), u_lightColor[i].w);
-    vec3 k = u_lightFalloff[i];
-    float falloff = k.x + distance * (k.y + k.z * distance);
-    float strength = falloff > 0.0 ? 1.0 / falloff : 1.0;
-    float inner = u_lightPosition[i].w;
-    float outer = u_lightDirection[i].w;
-    strength *= clamp((dot(-toLight, u_lightDirection[i].xyz) - outer) / (inner - outer), 0.0, 1.0);
+    vec3 toLight = -u_lightDirection[i].xyz;
+    float strength = 1.0;
+    if (positional || attenuated) {
+        vec3 offset = u_lightPosition[i].xyz - position;
+        float distance = length(offset);
+        if (positional)
+            toLight = mix(-u_lightDirection[i].xyz, offset / max(distance, 1e-20), u_lightColor[i].w);
+        if (attenuated) {
+            vec3 k = u_lightFalloff[i];
+            float falloff = k.x + distance * (k.y + k.z * distance);
+            strength = falloff > 0.0 ? 1.0 / falloff : 1.0;
+        }
+    }
+    if (cone) {
+        float inner = u_lightPosition[i].w;
+        float outer = u_lightDirection[i].w;
+        strength *= clamp((dot(-toLight, u_lightDirection[i].xyz) - outer) / (inner - outer), 0.0, 1.0);
+    }
     float facing = dot(n, toLight);
     vec3 light = u_lightColor[i].rgb * strength * (facing > 0.0 ? 1.0 : 0.0);
     sum += light * facing;
-    if (u_specularOn)
+    if (HIGHLIGHTS && u_specularOn)
         highlight += light * pow(max(dot(n, normalize(toLight + eye)), 1e-30), u_power);
 }
 
@@ -58,6 +72,7 @@ void shade(vec3 position, vec3 normal, vec4 color, out vec4 diffuse, out vec3 hi
         return;
     }
     vec3 n = normalize(normal);
+    // Only highlights look at the eye; without them the compiler drops it.
     vec3 eye = normalize(EYE - position);
     vec3 sum = u_ambient;
     ADD_LIGHTS
@@ -69,17 +84,19 @@ void shade(vec3 position, vec3 normal, vec4 color, out vec4 diffuse, out vec3 hi
 // Fog by camera depth, per vertex as the platform did it: the share of the
 // surface that shows through.
 const char* const fogSource = R"(
-uniform int u_fogMode; // 0 off, 1 linear, 2 exponential, 3 exponential squared
+// A program is made for each mode: llvmpipe would work out every mode's
+// branch for every vertex.
+const int fogMode = FOG_MODE;
 uniform vec3 u_fogParams; // start, end, density
 uniform vec3 u_fogColor;
 
 float visibility(float d)
 {
-    if (u_fogMode == 1)
+    if (fogMode == 1)
         return clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-20), 0.0, 1.0);
-    if (u_fogMode == 2)
+    if (fogMode == 2)
         return exp(-u_fogParams.z * d);
-    if (u_fogMode == 3)
+    if (fogMode == 3)
         return exp(-(u_fogParams.z * d) * (u_fogParams.z * d));
     return 1.0;
 }
@@ -236,6 +253,7 @@ std::string preamble(const ProgramKind& kind)
 {
     const ShadeMode mode = kind.shade;
     std::string text = "#version 330 core\n#define MAX_LIGHTS " + std::to_string(maxLights) + "\n";
+    text += "#define FOG_MODE " + std::to_string(kind.fogMode) + "\n";
     if (kind.textured)
         text += "#define TEXTURED\n";
     if (mode == ShadeMode::phong && kind.role == ProgramRole::draw)
@@ -244,9 +262,18 @@ std::string preamble(const ProgramKind& kind)
         text += "#define PRELIT\n";
     text += kind.role == ProgramRole::light ? "#define EYE u_eye\nuniform vec3 u_eye;\n" : "#define EYE vec3(0.0)\n";
     text += mode == ShadeMode::flat ? "#define INTERPOLATION flat\n" : "#define INTERPOLATION smooth\n";
+    // llvmpipe runs both sides of a branch on a uniform for every vertex, so
+    // a light program for batches without highlights is made without them.
+    const bool highlights = kind.role != ProgramRole::light || kind.highlights;
+    text += highlights ? "#define HIGHLIGHTS true\n" : "#define HIGHLIGHTS false\n";
     text += "#define ADD_LIGHTS";
-    for (int i = 0; i < kind.lightCount; ++i)
-        text += " addLight(" + std::to_string(i) + ", position, n, eye, sum, highlight);";
+    for (int i = 0; i < kind.lightCount; ++i) {
+        // Drawing programs take every light in its full form; light programs the forms they were made for.
+        const std::uint64_t form = kind.role == ProgramRole::light ? lightForm(kind.lightForms, i) : lightFormFull;
+        auto flag = [form](std::uint64_t bit) { return (form & bit) != 0 ? "true" : "false"; };
+        text += " addLight(" + std::to_string(i) + ", " + flag(lightFormPositional) + ", " +
+                flag(lightFormAttenuated) + ", " + flag(lightFormCone) + ", position, n, eye, sum, highlight);";
+    }
     return text + "\n";
 }
 
@@ -304,7 +331,6 @@ base::Result<ShaderProgram> link(ShaderProgram& program, std::initializer_list<G
     program.lightFalloff = glGetUniformLocation(p, "u_lightFalloff");
     program.textureAlpha = glGetUniformLocation(p, "u_textureAlpha");
     program.sampler = glGetUniformLocation(p, "u_texture");
-    program.fogMode = glGetUniformLocation(p, "u_fogMode");
     program.fogColor = glGetUniformLocation(p, "u_fogColor");
     program.fogParams = glGetUniformLocation(p, "u_fogParams");
     program.eye = glGetUniformLocation(p, "u_eye");

@@ -6,7 +6,8 @@
 // (Gouraud) or per pixel (Phong). Lighting per face or vertex can also run
 // apart from drawing: a light program writes each vertex's lit colours into
 // a buffer by transform feedback, in world space, and a prelit program draws
-// with them for as long as nothing they depend on changes (lit_vertices.h).
+// with them for as long as nothing they depend on changes (lit_vertices.h);
+// light programs are also made for the forms of their lights (lightForm).
 
 #include "base/result.h"
 #include "engine/gl/device.h"
@@ -15,6 +16,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstdint>
 
 namespace tessarine::engine::gl {
 
@@ -35,7 +37,6 @@ struct ShaderProgram {
     GLint lightFalloff = -1;
     GLint textureAlpha = -1;
     GLint sampler = -1;
-    GLint fogMode = -1;
     GLint fogColor = -1;
     GLint fogParams = -1;
     GLint eye = -1; // light programs: the camera's position in world space
@@ -47,11 +48,31 @@ enum class ProgramRole {
     light,      // writes lit colours for transform feedback, draws nothing
 };
 
+// What each light of a light program takes part in, three bits a light:
+// a light that shines from its position, one whose strength falls off with
+// distance, a spot light's cone. Light programs leave out what their lights
+// do not use; drawing programs take every light in full.
+inline constexpr std::uint64_t lightFormPositional = 1;
+inline constexpr std::uint64_t lightFormAttenuated = 2;
+inline constexpr std::uint64_t lightFormCone = 4;
+inline constexpr std::uint64_t lightFormFull = 7;
+inline constexpr int lightFormBits = 3;
+static_assert(maxLights * lightFormBits <= 64);
+constexpr std::uint64_t lightForm(std::uint64_t forms, int light)
+{
+    return (forms >> (light * lightFormBits)) & lightFormFull;
+}
+
+inline constexpr int fogModes = 4;
+
 struct ProgramKind {
     ShadeMode shade = ShadeMode::gouraud;
     int lightCount = 0; // 0 to maxLights
     bool textured = false;
     ProgramRole role = ProgramRole::draw;
+    std::uint64_t lightForms = 0; // light programs: each light's form (lightForm)
+    bool highlights = true;       // light programs: whether they add specular highlights
+    int fogMode = 0;              // drawing programs: 0 off, 1 linear, 2 exponential, 3 exponential squared
 };
 
 // Compiles and links one program; the message of a failure carries the driver's log.

@@ -109,6 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"lightMoves", false,
                    [](Parts& p) { p.lightFrame->setPosition(nullptr, -1.0f, 0.0f, -2.0f); }, true},
         ChangeCase{"lightColour", false, [](Parts& p) { p.light->setColorRGB(0.2f, 0.9f, 0.2f); }, true},
+        // Lighting leaves out what a light does not use: taking it up must light anew with it.
+        ChangeCase{"lightFallsOff", false, [](Parts& p) { p.light->setLinearAttenuation(0.3f); }, true},
+        ChangeCase{"lightBecomesSpot", false,
+                   [](Parts& p) {
+                       p.light->setType(LightType::spot);
+                       p.light->setUmbra(0.1f);
+                       p.light->setPenumbra(0.8f);
+                       EXPECT_EQ(p.lightFrame->setOrientation(nullptr, {-0.3f, -0.2f, 1.0f}, {0.0f, 1.0f, 0.0f}), ok);
+                   },
+                   true},
+        ChangeCase{"lightBecomesDirectional", false,
+                   [](Parts& p) {
+                       p.light->setType(LightType::directional);
+                       EXPECT_EQ(p.lightFrame->setOrientation(nullptr, {-0.3f, -0.2f, 1.0f}, {0.0f, 1.0f, 0.0f}), ok);
+                   },
+                   true},
         ChangeCase{"materialEmissive", false,
                    [](Parts& p) { p.material->setEmissive(0.3f, 0.0f, 0.0f); }, true},
         ChangeCase{"meshColour", false, [](Parts& p) { p.square->setColor(0xFF00FFFFu); }, true},
@@ -118,6 +134,31 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Parts& p) { p.camera->setPosition(nullptr, 0.3f, 0.2f, -4.0f); }, true},
         ChangeCase{"nothing", true, [](Parts&) {}, false}),
     caseName<ChangeCase>);
+
+// Batches with highlights and without are lit by programs of their own;
+// in one mesh each must keep to its own. Black faces: only highlights show.
+TEST_F(RenderTest, HighlightsOnlyWhereTheMaterialHasThem)
+{
+    auto mesh = MeshBuilder::create();
+    auto shiny = std::make_shared<Material>(1.0f);
+    shiny->setSpecular(1.0f, 1.0f, 1.0f);
+    for (const float left : {-2.0f, 0.0f}) {
+        Face face;
+        for (const auto& [x, y] :
+             {std::pair{0.0f, -2.0f}, std::pair{0.0f, 2.0f}, std::pair{2.0f, 2.0f}, std::pair{2.0f, -2.0f}})
+            face.corners.push_back({mesh->addVertex({left + x, y, 0.0f})});
+        face.color = 0xFF000000u;
+        face.material = left < 0.0f ? shiny : std::make_shared<Material>(1.0f);
+        ASSERT_EQ(mesh->addFace(std::move(face)), ok);
+    }
+    mesh->setQuality(0x080u | 0x008u | 0x001u); // Gouraud, lit, solid
+    show(mesh);
+    ASSERT_EQ(m_camera->addLight(std::make_shared<Light>(LightType::directional, 1.0f, 1.0f, 1.0f)), ok);
+    const auto pixels = renderPixels();
+    EXPECT_GT(at(pixels, centre - 10, centre).g, 200);
+    EXPECT_TRUE(near(at(pixels, centre + 10, centre), {0, 0, 0}, 0));
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 1u);
+}
 
 TEST_F(LitScene, OneMeshShownTwiceIsLitForEachFrame)
 {

@@ -153,6 +153,43 @@ INSTANTIATE_TEST_SUITE_P(Depths, FogDepth,
                                          FogCase{"beyondEnd", 80.0f, 1.0f}),
                          caseName<FogCase>);
 
+struct FogModeCase {
+    const char* name;
+    bool enabled;
+    FogMode mode;
+    float fogShare; // at depth 20: start 10, end 50, density 0.05
+};
+
+class FogModes : public RenderTest, public testing::WithParamInterface<FogModeCase> {};
+
+// Each mode is drawn by a program of its own; after another mode's frame too.
+TEST_P(FogModes, EachModeBlendsByItsOwnRule)
+{
+    const FogModeCase& c = GetParam();
+    auto square = makeSquare(50.0f, 0xFFFFFFFFu, 15.0f);
+    square->setQuality(unlitSolid);
+    show(square);
+    m_root->setSceneFogColor(0xFF00FF00u);
+    ASSERT_EQ(m_root->setSceneFogParams(10.0f, 50.0f, 0.05f), ok);
+    m_root->setSceneFogEnable(true);
+    ASSERT_EQ(m_root->setSceneFogMode(FogMode::linear), ok);
+    renderPixels();
+    m_root->setSceneFogEnable(c.enabled);
+    ASSERT_EQ(m_root->setSceneFogMode(c.mode), ok);
+
+    const Rgb pixel = at(renderPixels(), centre, centre);
+    const int white = static_cast<int>(255.0f * (1.0f - c.fogShare) + 0.5f);
+    EXPECT_TRUE(near(pixel, {white, 255, white}));
+}
+
+// exp(-0.05 · 20) and exp(-(0.05 · 20)²) both leave e⁻¹ of the surface.
+INSTANTIATE_TEST_SUITE_P(Modes, FogModes,
+                         testing::Values(FogModeCase{"off", false, FogMode::linear, 0.0f},
+                                         FogModeCase{"linear", true, FogMode::linear, 0.25f},
+                                         FogModeCase{"exponential", true, FogMode::exponential, 0.6321f},
+                                         FogModeCase{"exponentialSquared", true, FogMode::exponentialSquared, 0.6321f}),
+                         caseName<FogModeCase>);
+
 TEST_F(RenderTest, ClearTexelsShowTheBackground)
 {
     // Left texel clear, right texel opaque red.
