@@ -12,7 +12,7 @@
 #include "scene/scene.h"
 #include "scene/scene_light.h"
 #include "scene/scene_object.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,8 @@
 
 namespace tessarine::app {
 namespace {
+
+using support::ScratchFolder;
 
 class RecordingWindow final : public ShellWindow {
 public:

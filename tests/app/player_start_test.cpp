@@ -12,7 +12,7 @@
 #include "plugins/recording_plugin_user_interface.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "storage/scene_file.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,9 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-base::Bytes bytesOf(std::string_view text)
-{
-    return base::Bytes(text.begin(), text.end());
-}
+using support::bytesOf;
+using support::ScratchFolder;
+using support::writeFile;
 
 // A module file (".ss") of `files` under their stored paths, numbered from 0.
 void writeModule(const fs::path& path, const player::SceneList& scenes, const player::ListSettings& settings,

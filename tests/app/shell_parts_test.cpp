@@ -14,7 +14,7 @@
 #include "scene/scene_object.h"
 #include "scene/selection.h"
 #include "scene/textures.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "storage/block_container.h"
 #include "storage/used_files.h"
 
@@ -30,6 +30,9 @@
 
 namespace tessarine::app {
 namespace {
+
+using support::ScratchFolder;
+using support::writeFile;
 
 class RecordingWindow final : public ShellWindow {
 public:

@@ -1,7 +1,7 @@
 // The recorder as the editor and the command line use it: whole recordings
 // renamed into place, and cancelled ones that leave nothing behind.
 
-#include "moving_scene.h"
+#include "support/moving_scene.h"
 #include "recording/music_capture.h"
 #include "recording/recording_job.h"
 #include "recording/show_recorder.h"
@@ -42,7 +42,7 @@ protected:
         m_folder = std::filesystem::temp_directory_path() / ("tessarine-recording-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_scene = (m_folder / "moving.tss").string();
-        testing::writeMovingScene(m_scene);
+        support::writeMovingScene(m_scene);
         m_options.width = 64;
         m_options.height = 48;
         m_options.framesPerSecond = 25;
@@ -168,7 +168,7 @@ TEST_F(Recorder, TakesTheAudioOverFromTheProgramAndGivesItBack)
 {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    const std::string list = testing::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
     auto source = openShowSource(list);
     ASSERT_TRUE(source) << source.error().message;
     m_options.seconds = 0.4;

@@ -1,5 +1,5 @@
-#include "moving_scene.h"
-#include "run_process.h"
+#include "support/moving_scene.h"
+#include "support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ extern "C" {
 namespace tessarine::cli {
 namespace {
 
-using testing::runProcess;
+using support::runProcess;
 
 // The luma planes of every video frame and the music's length and peak,
 // decoded with FFmpeg as a player of the file would; empty when the file
@@ -143,7 +143,7 @@ protected:
         m_folder = std::filesystem::temp_directory_path() / ("tessarine-cli-record-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_scene = (m_folder / "moving.tss").string();
-        testing::writeMovingScene(m_scene);
+        support::writeMovingScene(m_scene);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
@@ -208,7 +208,7 @@ TEST_F(CliRecord, TheShowKeepsItsPaceAtAnyFrameRate)
 // pictures, so the sound lasts as long as the video.
 TEST_F(CliRecord, AListWithAModuleTrackGivesPicturesAndMusicOfOneLength)
 {
-    const std::string list = testing::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/libxmp_it_sample_porta.it");
+    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/libxmp_it_sample_porta.it");
     const std::string out = (m_folder / "list.mp4").string();
     const auto run = runProcess({TESSARINE_CLI, "record", list, "--out", out, "--size", "320x240", "--fps", "25",
                                  "--seconds", "4"});
@@ -228,7 +228,7 @@ TEST_F(CliRecord, AListWithAModuleTrackGivesPicturesAndMusicOfOneLength)
 // the player unpacks it and removed afterwards.
 TEST_F(CliRecord, AModuleRecordsItsListAndMusic)
 {
-    const std::string list = testing::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
     const std::string module = (m_folder / "show.ss").string();
     const auto packed = runProcess({TESSARINE_CLI, "pack", list, "--kind", "ss", "--out", module});
     ASSERT_EQ(packed.status, 0) << packed.err;

@@ -1,4 +1,4 @@
-#include "run_process.h"
+#include "support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace tessarine::cli {
 namespace {
 
-using testing::runProcess;
+using support::runProcess;
 
 struct Png {
     int width = 0;

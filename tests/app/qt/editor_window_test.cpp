@@ -6,7 +6,8 @@
 // their textures; a key must open a dialog; Exit must end the program with
 // its temporary folder removed.
 
-#include "../scratch_folder.h"
+#include "support/dialog_polling.h"
+#include "support/scratch_folder.h"
 
 #include "app/editor_shell.h"
 #include "app/qt/main_window.h"
@@ -43,6 +44,7 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
+using support::ScratchFolder;
 
 // A sky blue the view's black bars and the teapot both differ from.
 constexpr engine::Color background = 0xFF2060A0u;
@@ -55,23 +57,15 @@ struct Answered {
 // Once the next modal dialog is up, it is noted and `button` pressed.
 void answerNextDialog(const char* button, Answered& answered)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    const std::weak_ptr<std::function<void()>> weakPoll = poll;
-    *poll = [button, &answered, weakPoll] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            answered.name = dialog->objectName();
-            if (const auto* text = dialog->findChild<QPlainTextEdit*>("text"))
-                answered.text = text->toPlainText();
-            if (auto* found = dialog->findChild<QAbstractButton*>(button))
-                QTest::mouseClick(found, Qt::LeftButton);
-            else
-                dialog->reject();
-            return;
-        }
-        if (const auto self = weakPoll.lock())
-            QTimer::singleShot(10, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+    support::onNextDialog([button, &answered](QDialog& dialog) {
+        answered.name = dialog.objectName();
+        if (const auto* text = dialog.findChild<QPlainTextEdit*>("text"))
+            answered.text = text->toPlainText();
+        if (auto* found = dialog.findChild<QAbstractButton*>(button))
+            QTest::mouseClick(found, Qt::LeftButton);
+        else
+            dialog.reject();
+    });
 }
 
 // The window as the X server shows it.

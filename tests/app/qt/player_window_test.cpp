@@ -5,9 +5,9 @@
 // from outside. Each must fill the screen with the first scene drawn, end
 // on a key press with exit status 0 and leave no temporary folder behind.
 
-#include "../scratch_folder.h"
-#include "../../tools/moving_scene.h"
-#include "../../tools/run_process.h"
+#include "support/scratch_folder.h"
+#include "support/moving_scene.h"
+#include "support/run_process.h"
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
@@ -48,6 +48,7 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
+using support::ScratchFolder;
 
 // The moving scene's background, 0x203040.
 bool isBackground(QRgb pixel)
@@ -261,7 +262,7 @@ protected:
         ::setenv("XDG_CACHE_HOME", (m_scratch.path() / "cache").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         fs::create_directory(m_scratch.path() / "show");
-        m_list = testing::writeMovingList((m_scratch.path() / "show").string(), "");
+        m_list = support::writeMovingList((m_scratch.path() / "show").string(), "");
     }
 
     // The next test's scratch folder is made under the first TMPDIR again.
@@ -276,8 +277,8 @@ protected:
     std::string pack(const std::string& kind, const std::string& name)
     {
         const std::string out = (m_scratch.path() / name).string();
-        const testing::ProcessOutput packed =
-            testing::runProcess({TESSARINE_CLI, "pack", m_list, "--kind", kind, "--out", out, "--program", TESSARINE_PLAYER});
+        const support::ProcessOutput packed =
+            support::runProcess({TESSARINE_CLI, "pack", m_list, "--kind", kind, "--out", out, "--program", TESSARINE_PLAYER});
         EXPECT_EQ(packed.status, 0) << packed.err;
         EXPECT_EQ(packed.err, "Done!\n");
         return out;
@@ -338,7 +339,7 @@ TEST_F(PlayerWindow, ThePackagedProgramRunsAsItsOwnProcessUntilAKey)
 {
     const std::string show = pack("exe", "moving");
     // It answers the preview request at once, without a window.
-    const testing::ProcessOutput preview = testing::runProcess({show, "/p"});
+    const support::ProcessOutput preview = support::runProcess({show, "/p"});
     EXPECT_EQ(preview.status, 0) << preview.err;
     EXPECT_TRUE(fs::is_empty(m_scratch.path() / "tmp"));
 

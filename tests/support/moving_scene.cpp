@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace tessarine::testing {
+namespace tessarine::support {
 
 void writeMovingScene(const std::string& path)
 {
@@ -94,4 +94,4 @@ std::string writeMovingList(const std::string& folder, const std::string& music)
     return path;
 }
 
-} // namespace tessarine::testing
+} // namespace tessarine::support

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tessarine::testing {
+namespace tessarine::support {
 
 // Keys 0 and 1 carry the mesh from x = -4 to x = 4, 10 in front of the
 // start-up camera; the stored playSpeed is 0.02, which the player halves.
@@ -21,4 +21,4 @@ void writeCorpusScene(const std::string& path);
 // package needs (a show name, an author file about.txt).
 std::string writeMovingList(const std::string& folder, const std::string& music);
 
-} // namespace tessarine::testing
+} // namespace tessarine::support
