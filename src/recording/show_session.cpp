@@ -4,6 +4,7 @@
 #include "engine/frame.h"
 #include "engine/mesh_builder.h"
 #include "engine/viewport.h"
+#include "recording/list_playback.h"
 #include "scene/scene.h"
 #include "scene/textures.h"
 #include "storage/scene_io/scene_loader.h"
@@ -44,16 +45,6 @@ long trianglesUnder(const engine::Frame& frame)
     for (const auto& child : frame.children())
         count += trianglesUnder(*child);
     return count;
-}
-
-scene::PlayMode playModeOf(player::ScenePlayback playback)
-{
-    switch (playback) {
-    case player::ScenePlayback::Once: return scene::PlayMode::playOnce;
-    case player::ScenePlayback::Looping: return scene::PlayMode::playLooping;
-    case player::ScenePlayback::PingPong: return scene::PlayMode::playPingPong;
-    }
-    return scene::PlayMode::playLooping;
 }
 
 } // namespace
