@@ -1,7 +1,7 @@
 #include "app/qt/dialogs/copy_key_dialog.h"
 
 #include "animation/key_tracks.h"
-#include "app/qt/dialogs/dialog_buttons.h"
+#include "app/qt/dialogs/dialog_parts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "app/qt/dialogs/light_dialog.h"
 
-#include "app/qt/dialogs/dialog_buttons.h"
+#include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/swatch_widget.h"
 #include "scene/color_chooser.h"
 
@@ -71,13 +71,7 @@ bool QtLightDialog::exec(scene::LightDialogState& state)
     const OkCancelRow row = okCancelRow(dialog);
     layout->addWidget(row.buttons);
 
-    QWidget::setTabOrder(constant, linear);
-    QWidget::setTabOrder(linear, quadratic);
-    QWidget::setTabOrder(quadratic, umbra);
-    QWidget::setTabOrder(umbra, penumbra);
-    QWidget::setTabOrder(penumbra, choose);
-    QWidget::setTabOrder(choose, row.ok);
-    QWidget::setTabOrder(row.ok, row.cancel);
+    chainTabOrder({constant, linear, quadratic, umbra, penumbra, choose, row.ok, row.cancel});
     constant->setFocus();
 
     if (dialog.exec() != QDialog::Accepted)

@@ -1,7 +1,7 @@
 #include "app/qt/dialogs/rotate_dialog.h"
 
 #include "animation/object_editing.h"
-#include "app/qt/dialogs/dialog_buttons.h"
+#include "app/qt/dialogs/dialog_parts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "app/qt/dialogs/scene_setup_dialog.h"
 
 #include "animation/scene_setup.h"
-#include "app/qt/dialogs/dialog_buttons.h"
+#include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/swatch_widget.h"
 
 #include <QCheckBox>
@@ -15,9 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <initializer_list>
-
 
 namespace tessarine::app {
 namespace {
@@ -40,17 +37,6 @@ QLineEdit* numberField(QWidget* parent, const char* name, const std::string& tex
     field->setObjectName(name);
     field->setMinimumWidth(90);
     return field;
-}
-
-// The order Tab walks, first to last.
-void chainTabOrder(std::initializer_list<QWidget*> widgets)
-{
-    QWidget* previous = nullptr;
-    for (QWidget* widget : widgets) {
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
 }
 
 class SceneSetupDialog final : public QDialog {

@@ -1,6 +1,6 @@
 #include "app/qt/dialogs/text_entry_dialog.h"
 
-#include "app/qt/dialogs/dialog_buttons.h"
+#include "app/qt/dialogs/dialog_parts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

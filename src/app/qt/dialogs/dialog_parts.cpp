@@ -1,4 +1,4 @@
-#include "app/qt/dialogs/dialog_buttons.h"
+#include "app/qt/dialogs/dialog_parts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,6 +20,16 @@ OkCancelRow okCancelRow(QDialog& dialog)
     QObject::connect(row.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(row.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     return row;
+}
+
+void chainTabOrder(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 } // namespace tessarine::app

@@ -1,10 +1,14 @@
 #pragma once
-// The OK and Cancel row the program's small dialogs end with, named as the
-// tests and the tab orders find them.
+// What the program's dialogs are built from alike: the OK and Cancel row
+// the small ones end with, named as the tests and the tab orders find
+// them, and the walk of Tab through a dialog's controls.
+
+#include <initializer_list>
 
 class QDialog;
 class QDialogButtonBox;
 class QPushButton;
+class QWidget;
 
 namespace tessarine::app {
 
@@ -17,5 +21,8 @@ struct OkCancelRow {
 // OK ("ok", the default button) accepts `dialog`, Cancel ("cancel") rejects
 // it; the row is the dialog's, for the caller to lay out.
 OkCancelRow okCancelRow(QDialog& dialog);
+
+// The order Tab walks, first to last.
+void chainTabOrder(std::initializer_list<QWidget*> widgets);
 
 } // namespace tessarine::app
