@@ -2,6 +2,7 @@
 // renamed into place, and cancelled ones that leave nothing behind.
 
 #include "support/moving_scene.h"
+#include "support/scratch_folder.h"
 #include "recording/music_capture.h"
 #include "recording/recording_job.h"
 #include "recording/show_recorder.h"
@@ -56,14 +57,7 @@ protected:
         EXPECT_TRUE(source);
         return source ? std::move(*source) : nullptr;
     }
-    std::vector<std::string> folderNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
     std::string outText() const
     {
         std::ifstream in(m_options.out);

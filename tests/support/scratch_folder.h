@@ -36,6 +36,9 @@ void writeFile(const std::filesystem::path& path, std::string_view text);
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& path);
 std::vector<std::uint8_t> bytesOf(std::string_view text);
 
+// The names of the entries right in a folder, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
+
 // Every entry under a folder, as paths relative to it; none when it is missing.
 std::set<std::string> entriesUnder(const std::filesystem::path& folder);
 

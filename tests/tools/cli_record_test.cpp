@@ -1,4 +1,5 @@
 #include "support/moving_scene.h"
+#include "support/scratch_folder.h"
 #include "support/run_process.h"
 
 #include <gtest/gtest.h>
@@ -158,14 +159,7 @@ protected:
         EXPECT_NE(run.err.find("100%"), std::string::npos) << run.err;
         return true;
     }
-    std::vector<std::string> folderNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
 
     std::filesystem::path m_folder;
     std::string m_scene;

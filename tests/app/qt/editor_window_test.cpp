@@ -7,6 +7,7 @@
 // its temporary folder removed.
 
 #include "support/dialog_polling.h"
+#include "support/gl_driver.h"
 #include "support/scratch_folder.h"
 
 #include "app/editor_shell.h"
@@ -30,8 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,21 +103,6 @@ bool showsDetail(const QImage& image, const QRect& area)
     return countPixels(image, area, [first](QRgb pixel) { return pixel != first; }) > 50;
 }
 
-// Mesa's driver is unloaded before the leak check at exit runs, which can
-// then no longer tell the driver's own allocations from ours. Kept loaded,
-// the suppressions can name it.
-void keepGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 struct Observed {
     std::string tempFolder;
     bool quitRequested = false;
@@ -139,7 +123,7 @@ void driveEditor(MainWindow& window, scene::SceneContext& context, ProgramContex
     const std::uint64_t loaded = view->framesDrawn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
     ASSERT_TRUE(view->hasDevice());
-    keepGlDriverLoaded();
+    support::keepGlDriverLoaded();
 
     const QImage shot = screenshot(window);
     if (const char* path = std::getenv("TESSARINE_SCREENSHOT"))

@@ -5,9 +5,10 @@
 // from outside. Each must fill the screen with the first scene drawn, end
 // on a key press with exit status 0 and leave no temporary folder behind.
 
-#include "support/scratch_folder.h"
+#include "support/gl_driver.h"
 #include "support/moving_scene.h"
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
@@ -24,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -57,19 +56,6 @@ bool isBackground(QRgb pixel)
     return close(qRed(pixel), 0x20) && close(qGreen(pixel), 0x30) && close(qBlue(pixel), 0x40);
 }
 
-// See editor_window_test: the leak check at exit must still find Mesa's driver.
-void keepGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 struct Observed {
     std::string tempFolder;
     bool fullScreen = false;
@@ -92,7 +78,7 @@ void driveShow(MainWindow& window, scene::SceneContext& context, ProgramContext&
     ASSERT_TRUE(QTest::qWaitFor([&] { return !context.scene.sceneFile.empty(); }, 30000)) << "no scene started";
     const std::uint64_t loaded = view->framesDrawn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
-    keepGlDriverLoaded();
+    support::keepGlDriverLoaded();
 
     observed.sceneFile = context.scene.sceneFile;
     observed.fullScreen = window.isFullScreen();

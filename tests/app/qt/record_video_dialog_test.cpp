@@ -7,6 +7,7 @@
 #include "app/qt/qt_user_interface.h"
 #include "base/recording_user_interface.h"
 #include "support/moving_scene.h"
+#include "support/scratch_folder.h"
 #include "recording/music_capture.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
@@ -63,14 +64,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::vector<std::string> folderNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
 
     std::filesystem::path m_folder;
     std::string m_sceneFile;
