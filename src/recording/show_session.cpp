@@ -87,16 +87,7 @@ std::unique_ptr<ShowSession> ShowSession::open(HeadlessTarget& target, const std
 {
     std::unique_ptr<ShowSession> session(new ShowSession(target, ui));
     scene::SceneContext& context = session->m_context;
-    // The frames the shell builds: the root, the camera rig, the camera.
-    context.frames.sceneFrame = engine::Frame::create();
-    const engine::FramePtr rig = engine::Frame::create(*context.frames.sceneFrame);
-    context.frames.cameraFrame = engine::Frame::create(*rig);
-    context.frames.viewport = std::make_shared<engine::Viewport>(
-        context.frames.cameraFrame, static_cast<std::uint32_t>(target.width), static_cast<std::uint32_t>(target.height));
-    // As the player shows it: no light boxes, no messages about missing files.
-    context.environment.programFolder = programFolder;
-    context.environment.tempFolder = tempFolder;
-    context.environment.playerMode = true;
+    setUpPlayerView(context, target, programFolder, tempFolder);
     session->m_pluginHost = std::make_unique<plugins::PluginHost>(
         plugins::PluginFolders{programFolder, tempFolder}, plugins::PluginPolicy::ModuleFile, ui, session->m_pluginForms);
     session->m_generators = std::make_unique<plugins::TextureGenerators>(*session->m_pluginHost);
