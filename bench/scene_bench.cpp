@@ -10,7 +10,7 @@
 // recording tests use, written to a temporary folder.
 
 #include "base/user_interface.h"
-#include "moving_scene.h"
+#include "support/moving_scene.h"
 #include "recording/headless_target.h"
 #include "recording/show_recorder.h"
 #include "recording/show_session.h"
@@ -107,8 +107,8 @@ int run(int argc, char** argv)
         folder = std::filesystem::temp_directory_path() / "tessarine-scene-bench";
         std::filesystem::create_directories(folder);
         scenes = {(folder / "corpus.tss").string(), (folder / "moving.tss").string()};
-        testing::writeCorpusScene(scenes[0]);
-        testing::writeMovingScene(scenes[1]);
+        support::writeCorpusScene(scenes[0]);
+        support::writeMovingScene(scenes[1]);
     }
     auto target = openHeadlessTarget(width, height);
     if (!target) {

@@ -56,6 +56,8 @@ function(tessarine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock tessarine_test_options)
+  # The scratch folder, file and process helpers of tests/support.
+  target_link_libraries(${name} PRIVATE tessarine_test_support)
   # The code under test is optimised as users get it; the tests' own code
   # is not, because optimising assertion-heavy test files doubles the
   # build's time and finds nothing.

@@ -1,6 +1,7 @@
 #include "app/player_start.h"
 
 #include "player/package_reader.h"
+#include "recording/list_playback.h"
 #include "scene/scene.h"
 #include "storage/scene_io/scene_loader.h"
 #include "base/files.h"
@@ -32,16 +33,6 @@ std::optional<std::string> extractedName(std::string_view storedPath)
     if (!name)
         return std::nullopt;
     return std::move(*name);
-}
-
-scene::PlayMode playModeOf(player::ScenePlayback playback)
-{
-    switch (playback) {
-    case player::ScenePlayback::Once: return scene::PlayMode::playOnce;
-    case player::ScenePlayback::Looping: return scene::PlayMode::playLooping;
-    case player::ScenePlayback::PingPong: return scene::PlayMode::playPingPong;
-    }
-    return scene::PlayMode::playLooping;
 }
 
 } // namespace
@@ -220,7 +211,7 @@ void PlayerShow::setPlayback(player::ScenePlayback playback)
 {
     scene::Scene& scene = m_animation.scene.scene;
     scene.pingPongBack = false;
-    scene.playMode = playModeOf(playback);
+    scene.playMode = recording::playModeOf(playback);
 }
 
 void startOwnMusic(ProgramContext& program, const player::PlayerSettings& settings)

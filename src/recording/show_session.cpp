@@ -4,6 +4,7 @@
 #include "engine/frame.h"
 #include "engine/mesh_builder.h"
 #include "engine/viewport.h"
+#include "recording/list_playback.h"
 #include "scene/scene.h"
 #include "scene/textures.h"
 #include "storage/scene_io/scene_loader.h"
@@ -29,16 +30,6 @@ long trianglesUnder(const engine::Frame& frame)
     for (const auto& child : frame.children())
         count += trianglesUnder(*child);
     return count;
-}
-
-scene::PlayMode playModeOf(player::ScenePlayback playback)
-{
-    switch (playback) {
-    case player::ScenePlayback::Once: return scene::PlayMode::playOnce;
-    case player::ScenePlayback::Looping: return scene::PlayMode::playLooping;
-    case player::ScenePlayback::PingPong: return scene::PlayMode::playPingPong;
-    }
-    return scene::PlayMode::playLooping;
 }
 
 } // namespace
@@ -81,16 +72,7 @@ std::unique_ptr<ShowSession> ShowSession::open(HeadlessTarget& target, const std
 {
     std::unique_ptr<ShowSession> session(new ShowSession(target, ui));
     scene::SceneContext& context = session->m_context;
-    // The frames the shell builds: the root, the camera rig, the camera.
-    context.frames.sceneFrame = engine::Frame::create();
-    const engine::FramePtr rig = engine::Frame::create(*context.frames.sceneFrame);
-    context.frames.cameraFrame = engine::Frame::create(*rig);
-    context.frames.viewport = std::make_shared<engine::Viewport>(
-        context.frames.cameraFrame, static_cast<std::uint32_t>(target.width), static_cast<std::uint32_t>(target.height));
-    // As the player shows it: no light boxes, no messages about missing files.
-    context.environment.programFolder = programFolder;
-    context.environment.tempFolder = tempFolder;
-    context.environment.playerMode = true;
+    setUpPlayerView(context, target, programFolder, tempFolder);
     session->m_generators = std::make_unique<HeadlessGenerators>(context, ui);
     scene::installTextureHooks(context);
     animation::installAnimationTick(session->m_animation);

@@ -7,12 +7,13 @@
 #include "app/object_commands.h"
 #include "base/recording_user_interface.h"
 #include "engine/xfile/x_file_reader.h"
+#include "recording_shell_window.h"
 #include "scene/light_dialog.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_light.h"
 #include "scene/scene_object.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +27,7 @@
 namespace tessarine::app {
 namespace {
 
-class RecordingWindow final : public ShellWindow {
-public:
-    void setChecked(int command, bool checked) override { checks[command] = checked; }
-    void setEnabled(int, bool) override {}
-    void setCaption(std::string_view) override {}
-    void setAnimationButtons(bool, bool) override {}
-    void setBarsShown(bool) override {}
-    void toggleToolbar() override {}
-    bool acceptsDisplayMode(int, int, int) override { return true; }
-    bool rebuildDevice(const DisplayState&) override { return true; }
-    void openAddress(const std::string&) override {}
-    void showAbout() override {}
-    void endLoop() override {}
-
-    std::map<int, bool> checks;
-};
+using support::ScratchFolder;
 
 // The "LIGHT" dialog as a user works it: `edit` changes the fields, then OK
 // or Cancel.
@@ -147,7 +133,7 @@ protected:
     base::RecordingUserInterface m_ui;
     scene::RecordingColorChooser m_colors;
     scene::SceneContext m_scene;
-    RecordingWindow m_window;
+    RecordingShellWindow m_window;
     std::unique_ptr<EditorShell> m_shell;
 
     int m_objectProperties = 0;

@@ -1,7 +1,7 @@
 #include "app/player_detection.h"
 
 #include "base/little_endian.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,9 @@ namespace tessarine::app {
 namespace {
 
 using base::Bytes;
-
-Bytes bytesOf(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
+using support::bytesOf;
+using support::ScratchFolder;
+using support::writeFile;
 
 // An image, then the given bytes, then the tail value P.
 Bytes withTail(Bytes image, const std::string& after, std::uint32_t imageLength)

@@ -10,10 +10,11 @@
 #include "base/recording_user_interface.h"
 #include "player/package_format.h"
 #include "plugins/recording_plugin_user_interface.h"
+#include "recording_shell_window.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
-#include "scratch_folder.h"
 #include "storage/scene_file.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,9 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-base::Bytes bytesOf(std::string_view text)
-{
-    return base::Bytes(text.begin(), text.end());
-}
+using support::bytesOf;
+using support::ScratchFolder;
+using support::writeFile;
 
 // A module file (".ss") of `files` under their stored paths, numbered from 0.
 void writeModule(const fs::path& path, const player::SceneList& scenes, const player::ListSettings& settings,
@@ -225,21 +224,6 @@ TEST(AuthorInfo, NothingIsOpenedWhenThePackageLeftNoFile)
     EXPECT_FALSE(authorInfoToOpen(list, scratch.path().string() + "/", scratch.path().string() + "/cache/"));
 }
 
-class NoWindow final : public ShellWindow {
-public:
-    void setChecked(int, bool) override {}
-    void setEnabled(int, bool) override {}
-    void setCaption(std::string_view) override {}
-    void setAnimationButtons(bool, bool) override {}
-    void setBarsShown(bool) override {}
-    void toggleToolbar() override {}
-    bool acceptsDisplayMode(int, int, int) override { return true; }
-    bool rebuildDevice(const DisplayState&) override { return true; }
-    void openAddress(const std::string&) override {}
-    void showAbout() override {}
-    void endLoop() override {}
-};
-
 // A scene without objects whose keys run from 0 to 1.
 void writeShortScene(const fs::path& path)
 {
@@ -303,7 +287,7 @@ protected:
     plugins::RecordingPluginUserInterface m_pluginUi;
     scene::RecordingColorChooser m_colors;
     scene::SceneContext m_scene;
-    NoWindow m_window;
+    RecordingShellWindow m_window;
     std::unique_ptr<ShellParts> m_parts;
     std::unique_ptr<EditorShell> m_shell;
     std::unique_ptr<GeneratorStore> m_store;

@@ -1,6 +1,6 @@
 #include "app/program_folder.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
+using support::ScratchFolder;
+using support::writeFile;
 
 struct LayoutCase {
     const char* name;

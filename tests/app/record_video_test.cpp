@@ -2,7 +2,7 @@
 // video is named by default and what the user is told at the end.
 
 #include "app/record_video.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 
 namespace tessarine::app {
 namespace {
+
+using support::ScratchFolder;
+using support::writeFile;
 
 struct PlanCase {
     const char* name;

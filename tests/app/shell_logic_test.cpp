@@ -11,6 +11,7 @@
 #include "base/format.h"
 #include "base/recording_user_interface.h"
 #include "engine/gl/background_fill.h"
+#include "recording_shell_window.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 
@@ -302,40 +303,6 @@ TEST(UndoRing, RecordsOfADeletedFrameAreDropped)
 
 // --- the shell with a recording window -------------------------------------
 
-class RecordingWindow final : public ShellWindow {
-public:
-    void setChecked(int command, bool checked) override { checks[command] = checked; }
-    void setEnabled(int command, bool enabled) override { enabled_[command] = enabled; }
-    void setCaption(std::string_view text) override { caption = text; }
-    void setAnimationButtons(bool recording, bool animateCamera) override
-    {
-        buttons = {recording, animateCamera};
-    }
-    void setBarsShown(bool shown) override { barsShown.push_back(shown); }
-    void toggleToolbar() override { ++toolbarToggles; }
-    bool acceptsDisplayMode(int width, int, int) override { return width <= largest; }
-    bool rebuildDevice(const DisplayState& display) override
-    {
-        rebuilds.push_back(display.displayWidth);
-        return true;
-    }
-    void openAddress(const std::string& address) override { addresses.push_back(address); }
-    void showAbout() override { ++abouts; }
-    void endLoop() override { ++loopEnds; }
-
-    std::map<int, bool> checks;
-    std::map<int, bool> enabled_;
-    std::string caption;
-    std::pair<bool, bool> buttons;
-    std::vector<bool> barsShown;
-    int toolbarToggles = 0;
-    int largest = 4096;
-    std::vector<int> rebuilds;
-    std::vector<std::string> addresses;
-    int abouts = 0;
-    int loopEnds = 0;
-};
-
 class Shell : public testing::Test {
 protected:
     Shell() : m_scene(m_ui, m_colors)
@@ -364,7 +331,7 @@ protected:
     base::RecordingUserInterface m_ui;
     scene::RecordingColorChooser m_colors;
     scene::SceneContext m_scene;
-    RecordingWindow m_window;
+    RecordingShellWindow m_window;
     std::unique_ptr<EditorShell> m_shell;
 };
 
@@ -471,7 +438,7 @@ TEST_F(Shell, HelpOpensThePageInTheProgramFolder)
 TEST_F(Shell, PlayerTurnsEveryCommandIntoAStopRequest)
 {
     m_program.shell.playerMode = true;
-    RecordingWindow window;
+    RecordingShellWindow window;
     EditorShell player(m_program, m_scene, window);
     int stops = 0;
     player.hooks().requestStop = [&] { ++stops; };

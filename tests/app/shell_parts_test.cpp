@@ -9,14 +9,15 @@
 #include "base/recording_user_interface.h"
 #include "engine/mesh_builder.h"
 #include "plugins/recording_plugin_user_interface.h"
+#include "recording_shell_window.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/selection.h"
 #include "scene/textures.h"
-#include "scratch_folder.h"
 #include "storage/block_container.h"
 #include "storage/used_files.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,24 +32,8 @@
 namespace tessarine::app {
 namespace {
 
-class RecordingWindow final : public ShellWindow {
-public:
-    void setChecked(int command, bool checked) override { checks[command] = checked; }
-    void setEnabled(int command, bool enabled) override { enabled_[command] = enabled; }
-    void setCaption(std::string_view) override {}
-    void setAnimationButtons(bool recording, bool animateCamera) override { buttons = {recording, animateCamera}; }
-    void setBarsShown(bool) override {}
-    void toggleToolbar() override {}
-    bool acceptsDisplayMode(int, int, int) override { return true; }
-    bool rebuildDevice(const DisplayState&) override { return true; }
-    void openAddress(const std::string&) override {}
-    void showAbout() override {}
-    void endLoop() override {}
-
-    std::map<int, bool> checks;
-    std::map<int, bool> enabled_;
-    std::pair<bool, bool> buttons;
-};
+using support::ScratchFolder;
+using support::writeFile;
 
 // Every video slot's texture is shown: nothing is dropped.
 class EveryTextureUsed final : public scene::VideoTextureUsers {
@@ -126,7 +111,7 @@ protected:
     plugins::RecordingPluginUserInterface m_pluginUi;
     scene::RecordingColorChooser m_colors;
     scene::SceneContext m_scene;
-    RecordingWindow m_window;
+    RecordingShellWindow m_window;
     std::unique_ptr<ShellParts> m_parts;
     std::unique_ptr<EditorShell> m_shell;
 };

@@ -2,7 +2,7 @@
 
 #include "app/program_folder.h"
 #include "base/little_endian.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,8 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
+using support::ScratchFolder;
+using support::writeFile;
 
 std::string testProgram()
 {

@@ -1,6 +1,6 @@
 #include "app/temp_folder.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
+using support::ScratchFolder;
+using support::writeFile;
 
 // The folder without its trailing '/', as the file system names it.
 fs::path folderOf(const TempFolder& folder)

@@ -5,7 +5,7 @@
 // path asks File::MimeInfo, which knows neither weights nor magic and lets
 // the system's folder win over the user's.
 
-#include "run_process.h"
+#include "support/run_process.h"
 
 #include "settings/file_association.h"
 
@@ -25,7 +25,7 @@ namespace tessarine::install {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::runProcess;
+using support::runProcess;
 
 const std::string desktopFolder = TESSARINE_SOURCE "/resources/desktop/";
 

@@ -3,7 +3,7 @@
 // the build tree they came from.
 
 #include "png_reading.h"
-#include "run_process.h"
+#include "support/run_process.h"
 
 #include "player/scene_list.h"
 #include "player/scene_list_file.h"
@@ -25,8 +25,8 @@ namespace tessarine::install {
 namespace {
 
 namespace fs = std::filesystem;
+using support::runProcess;
 using testing::readPngPicture;
-using testing::runProcess;
 
 class InstalledTree : public ::testing::Test {
 protected:

@@ -4,7 +4,7 @@
 // and fills it, --fps puts the frame rate on it, and SIGTERM ends the
 // process cleanly with its temporary folder gone.
 
-#include "run_process.h"
+#include "support/run_process.h"
 
 #include "player/scene_list.h"
 #include "player/scene_list_file.h"
@@ -34,7 +34,7 @@ namespace tessarine::install {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::runProcess;
+using support::runProcess;
 
 // How long a step may take before the test gives up on it; a bound for a
 // slow machine (or a sanitizer build), never a measure of speed.

@@ -2,7 +2,7 @@
 // SIZE a side, the icon when nothing can be drawn.
 
 #include "png_reading.h"
-#include "run_process.h"
+#include "support/run_process.h"
 
 #include "base/little_endian.h"
 #include "player/scene_list.h"
@@ -23,9 +23,9 @@ namespace tessarine::install {
 namespace {
 
 namespace fs = std::filesystem;
+using support::runProcess;
 using testing::PngPicture;
 using testing::readPngPicture;
-using testing::runProcess;
 
 // Some pixel away from the corner's colour: something was drawn over the
 // background.

@@ -2,7 +2,8 @@
 // put in the program folder, and runs them with a private data folder.
 
 #include "install_layout.h"
-#include "run_installer.h"
+#include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "base/little_endian.h"
 #include "player/package_format.h"
@@ -24,50 +25,23 @@ namespace {
 namespace fs = std::filesystem;
 using base::Bytes;
 using player::InstallerKind;
-
-// In one read: the stub is megabytes, and a byte at a time is slow under the sanitizers.
-Bytes readBytes(const fs::path& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error)
-        return {};
-    Bytes bytes(static_cast<std::size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
+using support::bytesOf;
+using support::entriesUnder;
+using support::ProcessOutput;
+using support::readBytes;
+using support::runProcess;
+using support::writeFile;
 
 void writeBytes(const fs::path& path, base::ByteView bytes, fs::perms perms = fs::perms(0644))
 {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good()) << path;
-    }
+    ASSERT_NO_FATAL_FAILURE(writeFile(path, Bytes(bytes.begin(), bytes.end())));
     fs::permissions(path, perms);
-}
-
-Bytes bytesOf(std::string_view text)
-{
-    return Bytes(text.begin(), text.end());
 }
 
 std::string textOf(const fs::path& path)
 {
     const Bytes bytes = readBytes(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-// Every entry under a folder, as paths relative to it; none when it is missing.
-std::set<std::string> entriesUnder(const fs::path& folder)
-{
-    std::set<std::string> names;
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error))
-        names.insert(fs::relative(it->path(), folder).string());
-    return names;
 }
 
 // A one-scene show with its author information, compressed as a body.
@@ -145,7 +119,7 @@ protected:
     ProcessOutput run(std::vector<std::string> arguments = {}) const
     {
         arguments.insert(arguments.begin(), installerPath().string());
-        return runInstaller(arguments, {"XDG_DATA_HOME=" + data().string(), "HOME=" + (m_root / "home").string(),
+        return runProcess(arguments, {"XDG_DATA_HOME=" + data().string(), "HOME=" + (m_root / "home").string(),
                                         "PATH=" + (m_root / "bin").string()});
     }
 
@@ -303,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstallerRun, TheBareStubCarriesNoShow)
 {
     const ProcessOutput result
-        = runInstaller({TESSARINE_INSTALL_STUB}, {"XDG_DATA_HOME=" + data().string(), "PATH=/nonexistent"});
+        = runProcess({TESSARINE_INSTALL_STUB}, {"XDG_DATA_HOME=" + data().string(), "PATH=/nonexistent"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("carries no show"), std::string::npos) << result.err;
     EXPECT_TRUE(entriesUnder(data()).empty());

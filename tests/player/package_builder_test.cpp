@@ -2,7 +2,7 @@
 
 #include "base/recording_user_interface.h"
 #include "player/package_reader.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "storage/block_container.h"
 #include "storage/material_record_layout.h"
 #include "storage/scene_file.h"
@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 using base::Bytes;
 using base::RecordingUserInterface;
 using base::UiEventKind;
+using support::bytesOf;
+using support::readBytes;
+using support::ScratchFolder;
+using support::writeFile;
 using Texts = std::vector<std::string>;
 
 storage::ObjectRecord object(const std::string& mesh, const std::string& texture)
@@ -60,7 +64,7 @@ protected:
 
     std::string write(const std::string& relative, std::string_view content)
     {
-        writeBytes(path(relative), bytesOf(content));
+        writeFile(path(relative), bytesOf(content));
         return path(relative);
     }
 
@@ -69,7 +73,7 @@ protected:
         storage::SceneFileContent content;
         for (const auto& [slot, record] : objects)
             content.objects[slot].record = record;
-        writeBytes(path("show/" + name), storage::encodeSceneFile(content));
+        writeFile(path("show/" + name), storage::encodeSceneFile(content));
         return path("show/" + name);
     }
 

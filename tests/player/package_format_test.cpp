@@ -1,6 +1,6 @@
 #include "player/package_format.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@ namespace tessarine::player {
 namespace {
 
 using base::Bytes;
+using support::bytesOf;
 
 Bytes words(std::initializer_list<std::int32_t> values)
 {

@@ -1,6 +1,6 @@
 #include "player/package_reader.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,11 @@ namespace tessarine::player {
 namespace {
 
 using base::Bytes;
+using support::bytesOf;
+using support::entriesUnder;
+using support::readBytes;
+using support::ScratchFolder;
+using support::writeFile;
 using Outcome = ExtractedFile::Outcome;
 
 struct Packed {
@@ -72,7 +77,7 @@ TEST_F(PackageReader, AScreensaverFileIsFoundByItsTailAndExtracted)
                                                          bodyOf({{0, "C:\\about.txt", "about"},
                                                                  {2, "C:\\shows\\first.TSS", "scene"}}));
     ASSERT_TRUE(file);
-    writeBytes(scratch() / "show", *file);
+    writeFile(scratch() / "show", *file);
 
     const base::Result<LoadedPackage> loaded = loadPackage(scratch() / "show", tempFolder(), false);
     ASSERT_TRUE(loaded) << loaded.error().message;
@@ -86,7 +91,7 @@ TEST_F(PackageReader, AScreensaverFileIsFoundByItsTailAndExtracted)
 
 TEST_F(PackageReader, AModuleFileIsReadFromOffsetFive)
 {
-    writeBytes(scratch() / "show.ss", moduleOf({{0, "about.txt", "about"}}));
+    writeFile(scratch() / "show.ss", moduleOf({{0, "about.txt", "about"}}));
     const base::Result<LoadedPackage> loaded = loadPackage(scratch() / "show.ss", tempFolder(), false);
     ASSERT_TRUE(loaded) << loaded.error().message;
     EXPECT_EQ(loaded->kind, PackageKind::Module);
@@ -186,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PackageReader, ALinkPlantedInTheFolderIsReplacedNotFollowed)
 {
-    writeBytes(scratch() / "target.txt", bytesOf("keep"));
+    writeFile(scratch() / "target.txt", bytesOf("keep"));
     ASSERT_EQ(::symlink((scratch() / "target.txt").c_str(), (temp() / "about.txt").c_str()), 0);
     ASSERT_EQ(::link((scratch() / "target.txt").c_str(), (temp() / "sky.bmp").c_str()), 0);
 
@@ -216,14 +221,14 @@ TEST_F(PackageReader, ATailPointingOutsideTheFileIsRefused)
     base::Result<Bytes> file = assembleScreensaver(bytesOf("image"), bodyOf({{0, "about.txt", "about"}}));
     ASSERT_TRUE(file);
     base::storeU32(*file, file->size() - 4, static_cast<std::uint32_t>(file->size()));
-    writeBytes(scratch() / "show", *file);
+    writeFile(scratch() / "show", *file);
     EXPECT_FALSE(loadPackage(scratch() / "show", tempFolder(), false));
     EXPECT_TRUE(entriesUnder(temp()).empty());
 }
 
 TEST_F(PackageReader, AFileWithoutAPackageIsNoPackage)
 {
-    writeBytes(scratch() / "plain", bytesOf("MZ just a program, nothing appended"));
+    writeFile(scratch() / "plain", bytesOf("MZ just a program, nothing appended"));
     EXPECT_FALSE(loadPackage(scratch() / "plain", tempFolder(), false));
     EXPECT_FALSE(loadPackage(scratch() / "missing", tempFolder(), false));
     EXPECT_FALSE(loadPackage(scratch(), tempFolder(), false)); // a folder

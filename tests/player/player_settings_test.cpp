@@ -1,6 +1,6 @@
 #include "player/player_settings.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,10 @@ namespace tessarine::player {
 namespace {
 
 using base::Bytes;
+using support::entriesUnder;
+using support::readBytes;
+using support::ScratchFolder;
+using support::writeFile;
 
 Bytes defaultRecord()
 {
@@ -90,7 +94,7 @@ TEST_P(PlayerSettingsWrongLength, IsReplacedByTheDefaults)
     ScratchFolder scratch;
     Bytes record = encodePlayerSettings(PlayerSettings{"x.xm", true, true, false, 1024, 32});
     record.resize(GetParam().size, 0x33);
-    writeBytes(scratch.path() / "Show.sfg", record);
+    writeFile(scratch.path() / "Show.sfg", record);
 
     const LoadedPlayerSettings loaded = loadPlayerSettings(scratch.folder(), "Show");
     EXPECT_EQ(loaded.settings, PlayerSettings{});

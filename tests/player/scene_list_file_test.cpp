@@ -1,6 +1,6 @@
 #include "player/scene_list_file.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,9 @@ namespace tessarine::player {
 namespace {
 
 using base::Bytes;
+using support::bytesOf;
+using support::ScratchFolder;
+using support::writeFile;
 using Scene = SceneList::Scene;
 
 Bytes words(std::initializer_list<std::int32_t> values)
@@ -137,7 +140,7 @@ TEST_P(SceneListFileBad, EmptiesTheListKeepsTheSettingsAndSaysSo)
 {
     ScratchFolder scratch;
     const auto path = scratch.path() / "bad.TSL";
-    writeBytes(path, GetParam().content);
+    writeFile(path, GetParam().content);
     SceneList list;
     ASSERT_TRUE(list.add("kept?"));
     ListSettings settings = someSettings();
@@ -169,7 +172,7 @@ TEST(SceneListFile, LoadingWithoutTheSettingsBlockKeepsTheCurrentSettings)
     ScratchFolder scratch;
     storage::BlockContainer container;
     container.add(4, bytesOf(std::string("x.TSS\0", 6)));
-    writeBytes(scratch.path() / "old.TSL", join({bytesOf("TSL1"), container.serialize()}));
+    writeFile(scratch.path() / "old.TSL", join({bytesOf("TSL1"), container.serialize()}));
     SceneList list;
     ListSettings settings = someSettings();
     ASSERT_TRUE(loadSceneListFile(scratch.path() / "old.TSL", list, settings));

@@ -14,6 +14,7 @@
 #include "plugins/recording_plugin_user_interface.h"
 #include "plugins/texture_generators.h"
 #include "storage/block_container.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,28 +31,8 @@ namespace tessarine::plugins {
 inline const std::filesystem::path testPlugins = TESSARINE_TEST_PLUGINS;
 inline const std::filesystem::path samplePlugins = TESSARINE_SAMPLE_PLUGINS;
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = testing::TempDir() + "plugins-test-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-        EXPECT_FALSE(m_path.empty()) << "no scratch folder under " << testing::TempDir();
-    }
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using support::ScratchFolder;
+using support::writeFile;
 
 inline void copyFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
@@ -59,14 +40,6 @@ inline void copyFile(const std::filesystem::path& from, const std::filesystem::p
     std::error_code error;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
     ASSERT_FALSE(error) << from << " -> " << to << ": " << error.message();
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
 }
 
 // A 24-bit bottom-up BMP of one colour (0xRRGGBB).

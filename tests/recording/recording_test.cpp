@@ -1,7 +1,8 @@
 // The recorder as the editor and the command line use it: whole recordings
 // renamed into place, and cancelled ones that leave nothing behind.
 
-#include "moving_scene.h"
+#include "support/moving_scene.h"
+#include "support/scratch_folder.h"
 #include "recording/music_capture.h"
 #include "recording/recording_job.h"
 #include "recording/show_recorder.h"
@@ -42,7 +43,7 @@ protected:
         m_folder = std::filesystem::temp_directory_path() / ("tessarine-recording-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_scene = (m_folder / "moving.tss").string();
-        testing::writeMovingScene(m_scene);
+        support::writeMovingScene(m_scene);
         m_options.width = 64;
         m_options.height = 48;
         m_options.framesPerSecond = 25;
@@ -56,14 +57,7 @@ protected:
         EXPECT_TRUE(source);
         return source ? std::move(*source) : nullptr;
     }
-    std::vector<std::string> folderNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
     std::string outText() const
     {
         std::ifstream in(m_options.out);
@@ -168,7 +162,7 @@ TEST_F(Recorder, TakesTheAudioOverFromTheProgramAndGivesItBack)
 {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    const std::string list = testing::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
     auto source = openShowSource(list);
     ASSERT_TRUE(source) << source.error().message;
     m_options.seconds = 0.4;

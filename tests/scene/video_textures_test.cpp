@@ -4,7 +4,7 @@
 #include "scene/video_textures.h"
 
 #include "base/recording_user_interface.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "video_test_clip.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@ namespace tessarine::scene {
 namespace {
 
 using base::UiEventKind;
+using support::ScratchFolder;
 
 // The objects of a scene, as far as the table sees them: one texture each,
 // null for an object without one.
@@ -71,7 +72,7 @@ protected:
 
     std::vector<std::string> messages() const { return m_ui.texts(UiEventKind::Message); }
 
-    engine::ScratchFolder m_folder;
+    ScratchFolder m_folder;
     std::string m_clip = m_folder.file("clip.avi");
     double m_now = 50.0;
     base::RecordingUserInterface m_ui;
@@ -187,8 +188,8 @@ TEST_F(VideoTexturesTest, AFailedOpeningKeepsItsSlotWithoutATexture)
 
 TEST_F(VideoTexturesTest, FindsAVideoAsASupportFile)
 {
-    engine::ScratchFolder program;
-    engine::ScratchFolder temp;
+    ScratchFolder program;
+    ScratchFolder temp;
     std::filesystem::copy_file(m_clip, program.file("intro.avi"));
     std::filesystem::copy_file(m_clip, temp.file("Outro.AVI"));
     m_folders = {program.folder(), temp.folder()};

@@ -1,5 +1,5 @@
-#include "moving_scene.h"
-#include "run_process.h"
+#include "support/moving_scene.h"
+#include "support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace tessarine::cli {
 namespace {
 
-using testing::runProcess;
+using support::runProcess;
 
 class CliBench : public ::testing::Test {
 protected:
@@ -20,7 +20,7 @@ protected:
         m_folder = std::filesystem::temp_directory_path() / ("tessarine-cli-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_scene = (m_folder / "moving.tss").string();
-        testing::writeMovingScene(m_scene);
+        support::writeMovingScene(m_scene);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
@@ -69,13 +69,13 @@ struct BenchInput {
 std::string corpusScene(const std::filesystem::path& folder)
 {
     const std::string path = (folder / "corpus.tss").string();
-    testing::writeCorpusScene(path);
+    support::writeCorpusScene(path);
     return path;
 }
 
 std::string movingList(const std::filesystem::path& folder)
 {
-    return testing::writeMovingList(folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    return support::writeMovingList(folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
 }
 
 std::string packedModule(const std::filesystem::path& folder)
@@ -102,7 +102,7 @@ TEST_P(CliBenchInput, MeasuresTheFirstSceneWithItsObjectsAndTriangles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CliBenchInput, ::testing::Values(
-    BenchInput{"SceneOfCorpusMeshes", corpusScene, testing::corpusSceneObjects, "corpus.tss"},
+    BenchInput{"SceneOfCorpusMeshes", corpusScene, support::corpusSceneObjects, "corpus.tss"},
     BenchInput{"ListsFirstScene", movingList, 1, "/one.tss"},
     BenchInput{"ModulesFirstScene", packedModule, 1, "/one.tss"}),
     [](const auto& row) { return std::string(row.param.name); });

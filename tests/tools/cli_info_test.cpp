@@ -1,4 +1,4 @@
-#include "run_process.h"
+#include "support/run_process.h"
 
 #include "settings/editor_settings.h"
 #include "storage/block_container.h"
@@ -17,7 +17,7 @@
 namespace tessarine::cli {
 namespace {
 
-using testing::runProcess;
+using support::runProcess;
 
 class CliInfo : public ::testing::Test {
 protected:
@@ -38,7 +38,7 @@ protected:
         return path;
     }
 
-    static testing::ProcessOutput info(std::vector<std::string> args)
+    static support::ProcessOutput info(std::vector<std::string> args)
     {
         args.insert(args.begin(), {TESSARINE_CLI, "info"});
         return runProcess(args);

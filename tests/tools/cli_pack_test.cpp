@@ -1,4 +1,4 @@
-#include "run_process.h"
+#include "support/run_process.h"
 
 #include "player/package_format.h"
 #include "player/player_settings.h"
@@ -20,8 +20,8 @@ namespace tessarine::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ProcessOutput;
-using testing::runProcess;
+using support::ProcessOutput;
+using support::runProcess;
 
 // A show made in a temporary folder: a program folder with its helper mesh,
 // installer stub and player image, two scenes sharing a mesh, and a list.

@@ -1,5 +1,6 @@
-#include "moving_scene.h"
-#include "run_process.h"
+#include "support/moving_scene.h"
+#include "support/scratch_folder.h"
+#include "support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ extern "C" {
 namespace tessarine::cli {
 namespace {
 
-using testing::runProcess;
+using support::runProcess;
 
 // The luma planes of every video frame and the music's length and peak,
 // decoded with FFmpeg as a player of the file would; empty when the file
@@ -143,7 +144,7 @@ protected:
         m_folder = std::filesystem::temp_directory_path() / ("tessarine-cli-record-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_scene = (m_folder / "moving.tss").string();
-        testing::writeMovingScene(m_scene);
+        support::writeMovingScene(m_scene);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
@@ -158,14 +159,7 @@ protected:
         EXPECT_NE(run.err.find("100%"), std::string::npos) << run.err;
         return true;
     }
-    std::vector<std::string> folderNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
 
     std::filesystem::path m_folder;
     std::string m_scene;
@@ -208,7 +202,7 @@ TEST_F(CliRecord, TheShowKeepsItsPaceAtAnyFrameRate)
 // pictures, so the sound lasts as long as the video.
 TEST_F(CliRecord, AListWithAModuleTrackGivesPicturesAndMusicOfOneLength)
 {
-    const std::string list = testing::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/libxmp_it_sample_porta.it");
+    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/libxmp_it_sample_porta.it");
     const std::string out = (m_folder / "list.mp4").string();
     const auto run = runProcess({TESSARINE_CLI, "record", list, "--out", out, "--size", "320x240", "--fps", "25",
                                  "--seconds", "4"});
@@ -228,7 +222,7 @@ TEST_F(CliRecord, AListWithAModuleTrackGivesPicturesAndMusicOfOneLength)
 // the player unpacks it and removed afterwards.
 TEST_F(CliRecord, AModuleRecordsItsListAndMusic)
 {
-    const std::string list = testing::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
     const std::string module = (m_folder / "show.ss").string();
     const auto packed = runProcess({TESSARINE_CLI, "pack", list, "--kind", "ss", "--out", module});
     ASSERT_EQ(packed.status, 0) << packed.err;
@@ -264,7 +258,7 @@ TEST_F(CliRecord, AFailedRecordingLeavesNothingBehind)
 // The card of the procedural scene stands still; only its plasma moves.
 TEST_F(CliRecord, AProceduralTextureChangesFromFrameToFrame)
 {
-    const std::string scene = testing::writeProceduralScene(m_folder.string(), "plasma.ptx");
+    const std::string scene = support::writeProceduralScene(m_folder.string(), "plasma.ptx");
     const std::string out = (m_folder / "plasma.mp4").string();
     const auto run = runProcess({TESSARINE_CLI, "record", scene, "--out", out, "--size", "160x120", "--fps", "25",
                                  "--seconds", "1"});
@@ -284,8 +278,8 @@ TEST_F(CliRecord, AModuleCarryingAPlugInRecordsWithoutLoadingIt)
     const std::filesystem::path program = m_folder / "program";
     std::filesystem::create_directories(program / "plugins");
     std::filesystem::copy_file(TESSARINE_TEST_PLUGINS "/marker.ptx", program / "plugins" / "marker.ptx");
-    const std::string scene = testing::writeProceduralScene(m_folder.string(), "marker.ptx");
-    const std::string list = testing::writeListOf(m_folder.string(), scene, TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string scene = support::writeProceduralScene(m_folder.string(), "marker.ptx");
+    const std::string list = support::writeListOf(m_folder.string(), scene, TESSARINE_CORPUS "/music/openmpt_test.mod");
     const std::string module = (m_folder / "show.ss").string();
     const std::string marker = (m_folder / "marker-was-loaded").string();
     ::setenv("TESSARINE_PLUGIN_MARKER", marker.c_str(), 1);

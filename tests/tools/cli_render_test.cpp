@@ -1,5 +1,5 @@
-#include "moving_scene.h"
-#include "run_process.h"
+#include "support/moving_scene.h"
+#include "support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace tessarine::cli {
 namespace {
 
-using testing::runProcess;
+using support::runProcess;
 
 struct Png {
     int width = 0;
@@ -78,8 +78,8 @@ TEST_F(CliRender, AProceduralTextureIsDrawnAtTheTimeAsked)
 {
     const std::filesystem::path missing = m_folder / "missing";
     std::filesystem::create_directories(missing);
-    const std::string plasma = testing::writeProceduralScene(m_folder.string(), "plasma.ptx");
-    const std::string absent = testing::writeProceduralScene(missing.string(), "absent-plasma.ptx");
+    const std::string plasma = support::writeProceduralScene(m_folder.string(), "plasma.ptx");
+    const std::string absent = support::writeProceduralScene(missing.string(), "absent-plasma.ptx");
     const auto render = [](const std::string& scene, const std::string& time) {
         return std::vector<std::string>{"render", scene, "--size", "160x120", "--time", time, "--out"};
     };

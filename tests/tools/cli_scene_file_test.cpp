@@ -1,7 +1,7 @@
 // tessarine-cli convert, resave and render of a scene, run as processes.
 
-#include "moving_scene.h"
-#include "run_process.h"
+#include "support/moving_scene.h"
+#include "support/run_process.h"
 
 #include "storage/block_container.h"
 #include "storage/scene_file.h"
@@ -21,7 +21,7 @@ namespace tessarine::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::runProcess;
+using support::runProcess;
 
 class CliSceneFiles : public ::testing::Test {
 protected:
@@ -96,7 +96,7 @@ base::Bytes proceduralBlock(const std::string& library, const std::string& file)
 TEST_F(CliSceneFiles, InfoDescribesBothFormsAlikeWithTheProceduralTextures)
 {
     const std::string plain = path("plain.TSS");
-    testing::writeMovingScene(plain);
+    support::writeMovingScene(plain);
     storage::DecodedSceneFile scene = storage::decodeSceneFile(read(plain));
     scene.content.proceduralTextures = proceduralBlock("water.ptx", "C:\\show\\waves.bmp");
     write(plain, storage::encodeSceneFile(scene.content));
@@ -143,7 +143,7 @@ TEST_F(CliSceneFiles, ConvertAndResaveRefuseBadArgumentsAndFiles)
 TEST_F(CliSceneFiles, ResaveGivesThePlainFormWhateverTheFormItRead)
 {
     const std::string plain = path("plain.TSS");
-    testing::writeMovingScene(plain);
+    support::writeMovingScene(plain);
     const std::string marked = path("marked.TSS");
     write(marked, markedForm(read(plain)));
 
@@ -162,7 +162,7 @@ TEST_F(CliSceneFiles, ResaveGivesThePlainFormWhateverTheFormItRead)
 TEST_F(CliSceneFiles, RenderShowsTheSceneAtTheTimeAskedAndTheSameAfterResave)
 {
     const std::string scene = path("moving.TSS");
-    testing::writeMovingScene(scene);
+    support::writeMovingScene(scene);
     const base::Bytes start = render(scene, "0", "start.png");
     if (start.empty())
         GTEST_SKIP() << "no OpenGL here";
@@ -176,7 +176,7 @@ TEST_F(CliSceneFiles, RenderShowsTheSceneAtTheTimeAskedAndTheSameAfterResave)
 TEST_F(CliSceneFiles, RenderRefusesOptionsOfTheOtherKind)
 {
     const std::string scene = path("moving.TSS");
-    testing::writeMovingScene(scene);
+    support::writeMovingScene(scene);
     EXPECT_EQ(runProcess({TESSARINE_CLI, "render", scene, "--size", "10x10", "--out", path("a.png"), "--camera",
                           "0,0,0"}).status,
               2);

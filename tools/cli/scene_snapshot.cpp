@@ -62,16 +62,7 @@ base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, con
     NoColorChooser colors;
     scene::SceneContext context(ui, colors);
     animation::AnimationContext animation(context);
-    // The frames the shell builds: the root, the camera rig, the camera.
-    context.frames.sceneFrame = engine::Frame::create();
-    const engine::FramePtr rig = engine::Frame::create(*context.frames.sceneFrame);
-    context.frames.cameraFrame = engine::Frame::create(*rig);
-    context.frames.viewport = std::make_shared<engine::Viewport>(
-        context.frames.cameraFrame, static_cast<std::uint32_t>(target.width), static_cast<std::uint32_t>(target.height));
-    // As the player shows it: no light boxes, no messages about missing files.
-    context.environment.programFolder = programFolder;
-    context.environment.tempFolder = tempFolder;
-    context.environment.playerMode = true;
+    recording::setUpPlayerView(context, target, programFolder, tempFolder);
     recording::HeadlessGenerators generators(context, ui);
     scene::installTextureHooks(context);
     animation::installAnimationTick(animation);

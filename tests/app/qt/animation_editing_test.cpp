@@ -16,6 +16,7 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/selection.h"
+#include "support/dialog_polling.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,32 +38,8 @@
 namespace tessarine::app {
 namespace {
 
-// Once a modal dialog named `name` is up, `act` gets it (and answers it).
-// Matching by name lets a test queue the answer to a box that a dialog's
-// own button opens over it.
-void onDialog(const char* name, std::function<void(QDialog&)> act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    const std::weak_ptr<std::function<void()>> weakPoll = poll;
-    const QString wanted = name;
-    *poll = [act, weakPoll, wanted] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog && dialog->objectName() == wanted) {
-            act(*dialog);
-            return;
-        }
-        if (const auto self = weakPoll.lock())
-            QTimer::singleShot(10, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
-void click(QWidget& parent, const char* button)
-{
-    auto* found = parent.findChild<QAbstractButton*>(button);
-    ASSERT_NE(found, nullptr) << button;
-    QTest::mouseClick(found, Qt::LeftButton);
-}
+using support::click;
+using support::onDialog;
 
 QLineEdit& field(QWidget& parent, const char* name)
 {

@@ -20,6 +20,7 @@
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "storage/scene_file.h"
+#include "support/dialog_polling.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -49,6 +49,9 @@
 
 namespace tessarine::app {
 namespace {
+
+using support::click;
+using support::onNextDialog;
 
 class QtEnvironment final : public testing::Environment {
 public:
@@ -66,31 +69,6 @@ private:
 };
 
 const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Once the next modal dialog is up, `act` gets it (and answers it).
-void onNextDialog(std::function<void(QDialog&)> act)
-{
-    // The poll holds itself only weakly; the pending timer holds it strongly,
-    // so it is freed once the dialog has been answered.
-    auto poll = std::make_shared<std::function<void()>>();
-    const std::weak_ptr<std::function<void()>> weakPoll = poll;
-    *poll = [act, weakPoll] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            act(*dialog);
-            return;
-        }
-        if (const auto self = weakPoll.lock())
-            QTimer::singleShot(10, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
-void click(QDialog& dialog, const char* button)
-{
-    auto* found = dialog.findChild<QAbstractButton*>(button);
-    ASSERT_NE(found, nullptr) << button;
-    QTest::mouseClick(found, Qt::LeftButton);
-}
 
 TEST(MessageBox, ShowsTheTextReadOnlyWithoutTitleAndOk)
 {

@@ -9,8 +9,10 @@
 // TESSARINE_SCREENSHOT_FOLDER set, those two are saved there as the
 // README shows them.
 
-#include "../scratch_folder.h"
-#include "../../tools/moving_scene.h"
+#include "support/dialog_polling.h"
+#include "support/gl_driver.h"
+#include "support/moving_scene.h"
+#include "support/scratch_folder.h"
 
 #include "app/editor_shell.h"
 #include "app/qt/main_window.h"
@@ -37,8 +39,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +51,7 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
+using support::ScratchFolder;
 
 // A sky blue the view's black bars and the teapot both differ from.
 constexpr engine::Color background = 0xFF2060A0u;
@@ -63,23 +64,15 @@ struct Answered {
 // Once the next modal dialog is up, it is noted and `button` pressed.
 void answerNextDialog(const char* button, Answered& answered)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    const std::weak_ptr<std::function<void()>> weakPoll = poll;
-    *poll = [button, &answered, weakPoll] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            answered.name = dialog->objectName();
-            if (const auto* text = dialog->findChild<QPlainTextEdit*>("text"))
-                answered.text = text->toPlainText();
-            if (auto* found = dialog->findChild<QAbstractButton*>(button))
-                QTest::mouseClick(found, Qt::LeftButton);
-            else
-                dialog->reject();
-            return;
-        }
-        if (const auto self = weakPoll.lock())
-            QTimer::singleShot(10, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+    support::onNextDialog([button, &answered](QDialog& dialog) {
+        answered.name = dialog.objectName();
+        if (const auto* text = dialog.findChild<QPlainTextEdit*>("text"))
+            answered.text = text->toPlainText();
+        if (auto* found = dialog.findChild<QAbstractButton*>(button))
+            QTest::mouseClick(found, Qt::LeftButton);
+        else
+            dialog.reject();
+    });
 }
 
 // The window as the X server shows it.
@@ -118,21 +111,6 @@ bool showsDetail(const QImage& image, const QRect& area)
     return countPixels(image, area, [first](QRgb pixel) { return pixel != first; }) > 50;
 }
 
-// Mesa's driver is unloaded before the leak check at exit runs, which can
-// then no longer tell the driver's own allocations from ours. Kept loaded,
-// the suppressions can name it.
-void keepGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 struct Observed {
     std::string tempFolder;
     bool quitRequested = false;
@@ -153,7 +131,7 @@ void driveEditor(MainWindow& window, scene::SceneContext& context, ProgramContex
     const std::uint64_t loaded = view->framesDrawn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
     ASSERT_TRUE(view->hasDevice());
-    keepGlDriverLoaded();
+    support::keepGlDriverLoaded();
 
     const QImage shot = screenshot(window);
     if (const char* path = std::getenv("TESSARINE_SCREENSHOT"))
@@ -314,14 +292,14 @@ void tourDialogs(MainWindow& window, scene::SceneContext& context, ProgramContex
     scene::selectVisual(context.selection, nullptr, context.scene.objects[std::size_t(tiger)]->frame);
     const std::uint64_t loaded = view->framesDrawn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
-    keepGlDriverLoaded();
+    support::keepGlDriverLoaded();
 
     captureNextDialog("properties.png", toured.properties);
     QTest::keyClick(window.windowHandle(), Qt::Key_W, Qt::ShiftModifier);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
 
-    const std::string list = tessarine::testing::writeMovingList(shows.string(), "");
+    const std::string list = support::writeMovingList(shows.string(), "");
     ASSERT_TRUE(player::loadSceneListFile(list, program.sceneList, program.listSettings));
     program.listSettings.outputFile = (shows / "Moving.scr").string();
     captureNextDialog("scene-manager.png", toured.sceneManager);

@@ -10,6 +10,7 @@
 #include "base/recording_user_interface.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene_context.h"
+#include "support/dialog_polling.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,14 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using base::UiEventKind;
+using support::click;
 using Texts = std::vector<std::string>;
-
-void click(QWidget& dialog, const char* button)
-{
-    auto* found = dialog.findChild<QAbstractButton*>(button);
-    ASSERT_NE(found, nullptr) << button;
-    QTest::mouseClick(found, Qt::LeftButton);
-}
 
 QStringList lines(QWidget& dialog, const char* list)
 {

@@ -10,6 +10,7 @@
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_light.h"
+#include "support/dialog_polling.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,28 +29,8 @@
 namespace tessarine::app {
 namespace {
 
-// Once the next modal dialog is up, `act` gets it (and answers it).
-void onNextDialog(std::function<void(QDialog&)> act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    const std::weak_ptr<std::function<void()>> weakPoll = poll;
-    *poll = [act, weakPoll] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            act(*dialog);
-            return;
-        }
-        if (const auto self = weakPoll.lock())
-            QTimer::singleShot(10, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
-void click(QDialog& dialog, const char* button)
-{
-    auto* found = dialog.findChild<QAbstractButton*>(button);
-    ASSERT_NE(found, nullptr) << button;
-    QTest::mouseClick(found, Qt::LeftButton);
-}
+using support::click;
+using support::onNextDialog;
 
 QLineEdit* field(QDialog& dialog, const char* name)
 {

@@ -19,6 +19,7 @@
 #include "scene/selection.h"
 #include "scene/textures.h"
 #include "storage/material_list.h"
+#include "support/dialog_polling.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,7 +36,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -55,24 +55,16 @@ const std::string sphereFile = TESSARINE_CORPUS "/x/dxsdk/sphere0.x";
 // that is not there fails the test from child().
 void onNextDialog(std::function<void(QDialog&)> act)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    const std::weak_ptr<std::function<void()>> weakPoll = poll;
-    *poll = [act, weakPoll] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            // Nothing may be thrown through Qt's event loop.
-            try {
-                act(*dialog);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << error.what();
-            }
-            if (dialog->isVisible())
-                dialog->reject();
-            return;
+    support::onNextDialog([act = std::move(act)](QDialog& dialog) {
+        // Nothing may be thrown through Qt's event loop.
+        try {
+            act(dialog);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
         }
-        if (const auto self = weakPoll.lock())
-            QTimer::singleShot(10, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+        if (dialog.isVisible())
+            dialog.reject();
+    });
 }
 
 template <typename Widget = QWidget>

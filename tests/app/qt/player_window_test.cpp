@@ -5,9 +5,10 @@
 // from outside. Each must fill the screen with the first scene drawn, end
 // on a key press with exit status 0 and leave no temporary folder behind.
 
-#include "../scratch_folder.h"
-#include "../../tools/moving_scene.h"
-#include "../../tools/run_process.h"
+#include "support/gl_driver.h"
+#include "support/moving_scene.h"
+#include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
@@ -24,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,25 +47,13 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
+using support::ScratchFolder;
 
 // The moving scene's background, 0x203040.
 bool isBackground(QRgb pixel)
 {
     const auto close = [](int a, int b) { return std::abs(a - b) <= 8; };
     return close(qRed(pixel), 0x20) && close(qGreen(pixel), 0x30) && close(qBlue(pixel), 0x40);
-}
-
-// See editor_window_test: the leak check at exit must still find Mesa's driver.
-void keepGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 struct Observed {
@@ -91,7 +78,7 @@ void driveShow(MainWindow& window, scene::SceneContext& context, ProgramContext&
     ASSERT_TRUE(QTest::qWaitFor([&] { return !context.scene.sceneFile.empty(); }, 30000)) << "no scene started";
     const std::uint64_t loaded = view->framesDrawn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
-    keepGlDriverLoaded();
+    support::keepGlDriverLoaded();
 
     observed.sceneFile = context.scene.sceneFile;
     observed.fullScreen = window.isFullScreen();
@@ -261,7 +248,7 @@ protected:
         ::setenv("XDG_CACHE_HOME", (m_scratch.path() / "cache").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         fs::create_directory(m_scratch.path() / "show");
-        m_list = testing::writeMovingList((m_scratch.path() / "show").string(), "");
+        m_list = support::writeMovingList((m_scratch.path() / "show").string(), "");
     }
 
     // The next test's scratch folder is made under the first TMPDIR again.
@@ -276,8 +263,8 @@ protected:
     std::string pack(const std::string& kind, const std::string& name)
     {
         const std::string out = (m_scratch.path() / name).string();
-        const testing::ProcessOutput packed =
-            testing::runProcess({TESSARINE_CLI, "pack", m_list, "--kind", kind, "--out", out, "--program", TESSARINE_PLAYER});
+        const support::ProcessOutput packed =
+            support::runProcess({TESSARINE_CLI, "pack", m_list, "--kind", kind, "--out", out, "--program", TESSARINE_PLAYER});
         EXPECT_EQ(packed.status, 0) << packed.err;
         EXPECT_EQ(packed.err, "Done!\n");
         return out;
@@ -338,7 +325,7 @@ TEST_F(PlayerWindow, ThePackagedProgramRunsAsItsOwnProcessUntilAKey)
 {
     const std::string show = pack("exe", "moving");
     // It answers the preview request at once, without a window.
-    const testing::ProcessOutput preview = testing::runProcess({show, "/p"});
+    const support::ProcessOutput preview = support::runProcess({show, "/p"});
     EXPECT_EQ(preview.status, 0) << preview.err;
     EXPECT_TRUE(fs::is_empty(m_scratch.path() / "tmp"));
 

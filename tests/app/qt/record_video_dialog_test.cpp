@@ -6,7 +6,8 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_user_interface.h"
 #include "base/recording_user_interface.h"
-#include "moving_scene.h"
+#include "support/moving_scene.h"
+#include "support/scratch_folder.h"
 #include "recording/music_capture.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
@@ -59,18 +60,11 @@ protected:
         m_folder = std::filesystem::temp_directory_path() / ("tessarine-record-video-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_sceneFile = (m_folder / "moving.tss").string();
-        tessarine::testing::writeMovingScene(m_sceneFile);
+        support::writeMovingScene(m_sceneFile);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::vector<std::string> folderNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
 
     std::filesystem::path m_folder;
     std::string m_sceneFile;
@@ -235,7 +229,7 @@ TEST_F(RecordCommand, ACancelledRecordingLeavesNoFile)
 // name and the editor says what it wrote.
 TEST_F(RecordCommand, AListRecordedToTheEndIsWrittenAndReported)
 {
-    const std::string list = tessarine::testing::writeMovingList(m_folder.string(),
+    const std::string list = support::writeMovingList(m_folder.string(),
                                                                  TESSARINE_CORPUS "/music/openmpt_test.mod");
     const std::string out = (m_folder / "list.mp4").string();
     const auto messages = run(

@@ -4,7 +4,7 @@
 
 #include "app/qt/dialogs/scene_manager_dialog.h"
 #include "base/recording_user_interface.h"
-#include "moving_scene.h"
+#include "support/moving_scene.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -43,7 +43,7 @@ protected:
         // carries; the list of two scenes in a folder of its own.
         std::ofstream(m_program.filePath("tessarine").toStdString()) << "\x7f" "ELF the player";
         std::ofstream(m_program.filePath("pixel3.x").toStdString()) << "xof card";
-        const std::string list = tessarine::testing::writeMovingList(folder(), "");
+        const std::string list = tessarine::support::writeMovingList(folder(), "");
         SceneManagerActions actions;
         actions.sources.programFolder = m_program.path().toStdString() + "/";
         actions.sources.programImage = m_program.filePath("tessarine").toStdString();

@@ -2,7 +2,7 @@
 // main window covers its own screen and a second window on the other one
 // shows the same frame, drawn once in the main view.
 
-#include "../scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
@@ -32,6 +32,8 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
+using support::ScratchFolder;
+using support::writeFile;
 
 // A green neither the bars nor the teapot have.
 constexpr engine::Color background = 0xFF30A040u;

@@ -5,7 +5,7 @@
 
 #include "engine/video/avi_decoder.h"
 
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "video_test_clip.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,9 @@
 
 namespace tessarine::engine {
 namespace {
+
+using support::ScratchFolder;
+using support::writeFile;
 
 std::string corpusPath(const char* file) { return std::string(TESSARINE_CORPUS) + "/" + file; }
 

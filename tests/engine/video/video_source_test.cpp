@@ -4,7 +4,7 @@
 #include "engine/video/video_source.h"
 
 #include "engine/video/video_pixels.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "video_test_clip.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,9 @@
 
 namespace tessarine::engine {
 namespace {
+
+using support::ScratchFolder;
+using support::writeFile;
 
 constexpr double firstUpdate = 100.0; // any clock reading; the loop starts at the first update
 

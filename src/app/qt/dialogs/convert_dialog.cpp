@@ -1,5 +1,7 @@
 #include "app/qt/dialogs/convert_dialog.h"
 
+#include "app/qt/dialogs/dialog_parts.h"
+
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -58,10 +60,7 @@ ConvertDialog::ConvertDialog(QWidget* parent, storage::ConvertDialog& rules) : Q
     m_close->setObjectName("close");
     layout->addWidget(buttons);
 
-    setTabOrder(m_input, browse);
-    setTabOrder(browse, m_output);
-    setTabOrder(m_output, m_convert);
-    setTabOrder(m_convert, m_close);
+    chainTabOrder({m_input, browse, m_output, m_convert, m_close});
 
     connect(browse, &QPushButton::clicked, this, [this] { this->browse(); });
     connect(m_convert, &QPushButton::clicked, this, [this] { this->convert(); });

@@ -1,6 +1,7 @@
 #include "app/qt/dialogs/copy_key_dialog.h"
 
 #include "animation/key_tracks.h"
+#include "app/qt/dialogs/dialog_parts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -28,15 +29,8 @@ public:
         label->setBuddy(m_key);
         layout->addWidget(label);
         layout->addWidget(m_key);
-        auto* buttons = new QDialogButtonBox(this);
-        QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-        QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-        ok->setObjectName("ok");
-        cancel->setObjectName("cancel");
-        ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        layout->addWidget(buttons);
+        const OkCancelRow row = okCancelRow(*this);
+        layout->addWidget(row.buttons);
     }
 
     void accept() override

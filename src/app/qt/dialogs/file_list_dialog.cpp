@@ -1,5 +1,7 @@
 #include "app/qt/dialogs/file_list_dialog.h"
 
+#include "app/qt/dialogs/dialog_parts.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -68,12 +70,7 @@ FileListDialog::FileListDialog(QWidget* parent, storage::UsedFiles files, storag
     close->setDefault(true);
     layout->addWidget(buttons);
 
-    setTabOrder(objects, textures);
-    setTabOrder(textures, meshTextures);
-    setTabOrder(meshTextures, m_folder);
-    setTabOrder(m_folder, browse);
-    setTabOrder(browse, copy);
-    setTabOrder(copy, close);
+    chainTabOrder({objects, textures, meshTextures, m_folder, browse, copy, close});
 
     m_chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, QString(), m_folder->text(),

@@ -1,6 +1,7 @@
 #include "app/qt/dialogs/fog_dialog.h"
 
 #include "animation/fog_keys.h"
+#include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/swatch_widget.h"
 
 #include <QCheckBox>
@@ -16,25 +17,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <initializer_list>
-
 namespace tessarine::app {
 namespace {
 
 QString toQt(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-// The order Tab walks, first to last.
-void chainTabOrder(std::initializer_list<QWidget*> widgets)
-{
-    QWidget* previous = nullptr;
-    for (QWidget* widget : widgets) {
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
 }
 
 class FogDialog final : public QDialog {

@@ -1,5 +1,6 @@
 #include "app/qt/dialogs/light_dialog.h"
 
+#include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/swatch_widget.h"
 #include "scene/color_chooser.h"
 
@@ -67,23 +68,10 @@ bool QtLightDialog::exec(scene::LightDialogState& state)
         swatch->setColor(working.workingColor);
     });
 
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    ok->setObjectName("ok");
-    cancel->setObjectName("cancel");
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    const OkCancelRow row = okCancelRow(dialog);
+    layout->addWidget(row.buttons);
 
-    QWidget::setTabOrder(constant, linear);
-    QWidget::setTabOrder(linear, quadratic);
-    QWidget::setTabOrder(quadratic, umbra);
-    QWidget::setTabOrder(umbra, penumbra);
-    QWidget::setTabOrder(penumbra, choose);
-    QWidget::setTabOrder(choose, ok);
-    QWidget::setTabOrder(ok, cancel);
+    chainTabOrder({constant, linear, quadratic, umbra, penumbra, choose, row.ok, row.cancel});
     constant->setFocus();
 
     if (dialog.exec() != QDialog::Accepted)

@@ -1,5 +1,7 @@
 #include "app/qt/dialogs/normals_dialog.h"
 
+#include "app/qt/dialogs/dialog_parts.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,15 +26,8 @@ std::optional<QString> creaseAngleBox(QWidget* owner, const QString& label, cons
     caption->setBuddy(field);
     form->addRow(caption, field);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(&box);
-    QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    ok->setObjectName("ok");
-    cancel->setObjectName("cancel");
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
-    layout->addWidget(buttons);
+    const OkCancelRow row = okCancelRow(box);
+    layout->addWidget(row.buttons);
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return field->text();

@@ -1,6 +1,7 @@
 #include "app/qt/dialogs/procedural_textures_dialog.h"
 
 #include "app/command_ids.h"
+#include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/qt_user_interface.h"
 
 #include <QCheckBox>
@@ -114,15 +115,7 @@ ProceduralTexturesDialog::ProceduralTexturesDialog(QWidget* owner, plugins::Text
     layout->addLayout(selected);
     layout->addLayout(actions);
 
-    setTabOrder(m_used, m_name);
-    setTabOrder(m_name, m_enabled);
-    setTabOrder(m_enabled, setup);
-    setTabOrder(setup, preview);
-    setTabOrder(preview, remove);
-    setTabOrder(remove, removeAll);
-    setTabOrder(removeAll, add);
-    setTabOrder(add, m_available);
-    setTabOrder(m_available, ok);
+    chainTabOrder({m_used, m_name, m_enabled, setup, preview, remove, removeAll, add, m_available, ok});
 
     connect(m_used, &QListWidget::itemSelectionChanged, this, [this] {
         m_rules.selectLine(rowOf(*m_used));

@@ -1,5 +1,6 @@
 #include "app/qt/dialogs/record_video_dialog.h"
 
+#include "app/qt/dialogs/dialog_parts.h"
 #include "base/format.h"
 #include "recording/recording_job.h"
 
@@ -135,18 +136,8 @@ RecordVideoDialog::RecordVideoDialog(QWidget* owner, base::UserInterface& ui, co
     connect(ok, &QPushButton::clicked, this, [this] { tryAccept(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setTabOrder(m_scene, m_managerList);
-    setTabOrder(m_managerList, m_list);
-    setTabOrder(m_list, m_listFile);
-    setTabOrder(m_listFile, m_browseList);
-    setTabOrder(m_browseList, m_width);
-    setTabOrder(m_width, m_height);
-    setTabOrder(m_height, m_fps);
-    setTabOrder(m_fps, m_seconds);
-    setTabOrder(m_seconds, m_output);
-    setTabOrder(m_output, browseOutput);
-    setTabOrder(browseOutput, ok);
-    setTabOrder(ok, cancel);
+    chainTabOrder({m_scene, m_managerList, m_list, m_listFile, m_browseList, m_width, m_height, m_fps, m_seconds,
+                   m_output, browseOutput, ok, cancel});
 }
 
 RecordVideoFields RecordVideoDialog::fields() const

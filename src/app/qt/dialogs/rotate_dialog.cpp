@@ -1,6 +1,7 @@
 #include "app/qt/dialogs/rotate_dialog.h"
 
 #include "animation/object_editing.h"
+#include "app/qt/dialogs/dialog_parts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -39,15 +40,8 @@ bool runRotateDialog(QWidget* owner, scene::SceneContext& context)
     form->addRow("Speed (in degrees)", speed);
     layout->addLayout(form);
 
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    ok->setObjectName("ok");
-    cancel->setObjectName("cancel");
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    const OkCancelRow row = okCancelRow(dialog);
+    layout->addWidget(row.buttons);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -1,6 +1,7 @@
 #include "app/qt/dialogs/scene_setup_dialog.h"
 
 #include "animation/scene_setup.h"
+#include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/swatch_widget.h"
 
 #include <QCheckBox>
@@ -14,9 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <initializer_list>
-
 
 namespace tessarine::app {
 namespace {
@@ -39,17 +37,6 @@ QLineEdit* numberField(QWidget* parent, const char* name, const std::string& tex
     field->setObjectName(name);
     field->setMinimumWidth(90);
     return field;
-}
-
-// The order Tab walks, first to last.
-void chainTabOrder(std::initializer_list<QWidget*> widgets)
-{
-    QWidget* previous = nullptr;
-    for (QWidget* widget : widgets) {
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
 }
 
 class SceneSetupDialog final : public QDialog {
@@ -136,18 +123,11 @@ public:
         right->addWidget(gridGroup);
         right->addStretch();
 
-        auto* buttons = new QDialogButtonBox(this);
-        QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-        QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-        ok->setObjectName("ok");
-        cancel->setObjectName("cancel");
-        ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        const OkCancelRow row = okCancelRow(*this);
 
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(columns);
-        layout->addWidget(buttons);
+        layout->addWidget(row.buttons);
 
         connect(browse, &QPushButton::clicked, this, [this] {
             m_state.musicFile = fromQt(m_musicFile);
@@ -177,8 +157,8 @@ public:
         }
 
         chainTabOrder({m_viewBack, m_viewFront, m_viewField, m_fog, m_fogBegin, m_fogEnd, m_keyCount, m_playSpeed,
-                     m_stepSpeed, m_musicFile, browse, m_mono, m_stereo, play, stop, m_gridSize, m_gridCount, ok,
-                     cancel});
+                     m_stepSpeed, m_musicFile, browse, m_mono, m_stereo, play, stop, m_gridSize, m_gridCount, row.ok,
+                     row.cancel});
     }
 
     void accept() override

@@ -1,5 +1,7 @@
 #include "app/qt/dialogs/text_entry_dialog.h"
 
+#include "app/qt/dialogs/dialog_parts.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -24,15 +26,8 @@ std::optional<QString> enterTextBox(QWidget* owner, const QString& prompt, const
     field->setMinimumWidth(280);
     field->selectAll();
     layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(&box);
-    QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    ok->setObjectName("ok");
-    cancel->setObjectName("cancel");
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
-    layout->addWidget(buttons);
+    const OkCancelRow row = okCancelRow(box);
+    layout->addWidget(row.buttons);
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return field->text();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tessarine::testing {
+namespace tessarine::support {
 
 // Keys 0 and 1 carry the mesh from x = -4 to x = 4, 10 in front of the
 // start-up camera; the stored playSpeed is 0.02, which the player halves.
@@ -30,4 +30,4 @@ std::string writeMovingList(const std::string& folder, const std::string& music)
 // The same for the one scene at `scene`: list.tsl in `folder`.
 std::string writeListOf(const std::string& folder, const std::string& scene, const std::string& music);
 
-} // namespace tessarine::testing
+} // namespace tessarine::support

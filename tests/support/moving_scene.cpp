@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace tessarine::testing {
+namespace tessarine::support {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::string writeProceduralScene(const std::string& folder, const std::string& l
     return path;
 }
 
-} // namespace tessarine::testing
+} // namespace tessarine::support

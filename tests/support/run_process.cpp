@@ -1,9 +1,9 @@
-#include "run_installer.h"
+#include "run_process.h"
 
 #include <fcntl.h>    // Required for: O_RDONLY
 #include <spawn.h>    // Required for: posix_spawn()
 #include <sys/wait.h> // Required for: waitpid()
-#include <unistd.h>   // Required for: close()
+#include <unistd.h>   // Required for: close(), environ
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace tessarine::install {
+namespace tessarine::support {
 namespace {
 
 std::vector<char*> pointersTo(std::vector<std::string>& texts)
@@ -31,27 +31,23 @@ std::string readAll(const std::string& path)
     return text.str();
 }
 
-} // namespace
-
-ProcessOutput runInstaller(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+// `environment` is a null-ended list of "NAME=value" strings.
+ProcessOutput spawn(const std::vector<std::string>& argv, char* const* environment)
 {
-    char outTemplate[] = "/tmp/tessarine-install-out-XXXXXX";
-    char errTemplate[] = "/tmp/tessarine-install-err-XXXXXX";
+    char outTemplate[] = "/tmp/tessarine-test-out-XXXXXX";
+    char errTemplate[] = "/tmp/tessarine-test-err-XXXXXX";
     const int outFd = ::mkstemp(outTemplate);
     const int errFd = ::mkstemp(errTemplate);
     ProcessOutput result;
     posix_spawn_file_actions_t actions;
-    if (outFd >= 0 && errFd >= 0 && posix_spawn_file_actions_init(&actions) == 0) {
+    if (!argv.empty() && outFd >= 0 && errFd >= 0 && posix_spawn_file_actions_init(&actions) == 0) {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, outFd, 1);
         posix_spawn_file_actions_adddup2(&actions, errFd, 2);
         std::vector<std::string> args = argv;
-        std::vector<std::string> variables = environment;
         const std::vector<char*> argPointers = pointersTo(args);
-        const std::vector<char*> variablePointers = pointersTo(variables);
         pid_t child = 0;
-        if (posix_spawn(&child, args.front().c_str(), &actions, nullptr, argPointers.data(), variablePointers.data())
-            == 0) {
+        if (posix_spawn(&child, args.front().c_str(), &actions, nullptr, argPointers.data(), environment) == 0) {
             int status = 0;
             pid_t waited = 0;
             do
@@ -66,11 +62,29 @@ ProcessOutput runInstaller(const std::vector<std::string>& argv, const std::vect
         if (fd >= 0)
             ::close(fd);
     }
-    result.out = readAll(outTemplate);
-    result.err = readAll(errTemplate);
-    std::remove(outTemplate);
-    std::remove(errTemplate);
+    if (outFd >= 0) {
+        result.out = readAll(outTemplate);
+        std::remove(outTemplate);
+    }
+    if (errFd >= 0) {
+        result.err = readAll(errTemplate);
+        std::remove(errTemplate);
+    }
     return result;
 }
 
-} // namespace tessarine::install
+} // namespace
+
+ProcessOutput runProcess(const std::vector<std::string>& argv)
+{
+    return spawn(argv, environ);
+}
+
+ProcessOutput runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+{
+    std::vector<std::string> variables = environment;
+    const std::vector<char*> variablePointers = pointersTo(variables);
+    return spawn(argv, variablePointers.data());
+}
+
+} // namespace tessarine::support

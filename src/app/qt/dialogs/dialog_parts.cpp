@@ -1,0 +1,35 @@
+#include "app/qt/dialogs/dialog_parts.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+namespace tessarine::app {
+
+OkCancelRow okCancelRow(QDialog& dialog)
+{
+    OkCancelRow row;
+    row.buttons = new QDialogButtonBox(&dialog);
+    row.ok = row.buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    row.cancel = row.buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    row.ok->setObjectName("ok");
+    row.cancel->setObjectName("cancel");
+    row.ok->setDefault(true);
+    // accept() and reject() are virtual: a dialog that checks its fields
+    // before closing gets its own.
+    QObject::connect(row.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(row.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return row;
+}
+
+void chainTabOrder(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+} // namespace tessarine::app

@@ -1,0 +1,26 @@
+#pragma once
+// Answering the program's modal dialogs from a test: a dialog's exec()
+// does not return until it is answered, so the answer is queued before the
+// command that opens it, and polls the event loop until the dialog is up.
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace tessarine::support {
+
+// Once a modal dialog for which `wanted` holds is up, `act` gets it.
+void onModalDialog(std::function<bool(const QDialog&)> wanted, std::function<void(QDialog&)> act);
+
+// Once the next modal dialog is up, `act` gets it (and answers it).
+void onNextDialog(std::function<void(QDialog&)> act);
+
+// Once a modal dialog named `name` is up. Matching by name lets a test
+// queue the answer to a box that a dialog's own button opens over it.
+void onDialog(const char* name, std::function<void(QDialog&)> act);
+
+// Clicks the button named `button` in `parent`; its absence fails the test.
+void click(QWidget& parent, const char* button);
+
+} // namespace tessarine::support
