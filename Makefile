@@ -25,16 +25,22 @@ run: build
 # sanitizers would double CI's time (`make check` runs them so).
 test: release check-sanitize fuzz-smoke
 
-# The programs, plug-ins and benchmarks without the tests, optimised.
+# The programs, plug-ins and benchmarks without the tests, optimised as
+# users get them; without debug information, which only slows the build here.
 release: deps
-	$(CONFIGURE) -S . -B build-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARINE_TESTS=OFF
+	$(CONFIGURE) -S . -B build-release -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTESSARINE_TESTS=OFF
 	cmake --build build-release -j $(JOBS)
 
 check: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
+# Line tables are what the sanitizers' reports need.
+SANITIZE_DEBUG_INFO = -g1
+
 check-sanitize: deps
-	$(CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSARINE_SANITIZE=ON -DTESSARINE_BENCH=OFF
+	$(CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSARINE_SANITIZE=ON -DTESSARINE_BENCH=OFF \
+	  -DCMAKE_C_FLAGS_DEBUG="$(SANITIZE_DEBUG_INFO)" -DCMAKE_CXX_FLAGS_DEBUG="$(SANITIZE_DEBUG_INFO)"
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
