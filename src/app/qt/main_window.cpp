@@ -13,6 +13,7 @@
 #include "app/qt/host_window.h"
 #include "app/qt/object_dialogs.h"
 #include "app/qt/player_input.h"
+#include "app/qt/qt_text.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/qt/record_video_command.h"
 #include "app/qt/scene_manager_command.h"
@@ -39,11 +40,6 @@
 
 namespace tessarine::app {
 namespace {
-
-QString toQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 std::optional<NavigationKey> navigationKey(const QKeyEvent& event)
 {

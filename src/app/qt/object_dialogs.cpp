@@ -2,16 +2,9 @@
 
 #include "app/qt/dialogs/light_dialog.h"
 #include "app/qt/dialogs/normals_dialog.h"
+#include "app/qt/qt_text.h"
 
 namespace tessarine::app {
-namespace {
-
-QString toQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
 
 ObjectDialogs qtObjectDialogs(QWidget* owner, scene::ColorChooser& colors)
 {

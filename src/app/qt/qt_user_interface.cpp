@@ -3,6 +3,7 @@
 #include "app/qt/dialogs/message_dialog.h"
 #include "app/qt/dialogs/picture_viewer.h"
 #include "app/qt/dialogs/text_entry_dialog.h"
+#include "app/qt/qt_text.h"
 #include "base/paths.h"
 
 #include <QDir>
@@ -10,11 +11,6 @@
 
 namespace tessarine::app {
 namespace {
-
-QString toQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // Paths stored by the Windows version may use '\'.
 std::string withSlashes(std::string path)

@@ -6,6 +6,14 @@
 
 namespace tessarine::app {
 
+QPushButton* namedButton(QWidget* parent, const QString& text, const QString& name)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
 OkCancelRow okCancelRow(QDialog& dialog)
 {
     OkCancelRow row;

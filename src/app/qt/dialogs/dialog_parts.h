@@ -8,6 +8,7 @@
 class QDialog;
 class QDialogButtonBox;
 class QPushButton;
+class QString;
 class QWidget;
 
 namespace tessarine::app {
@@ -21,6 +22,10 @@ struct OkCancelRow {
 // OK ("ok", the default button) accepts `dialog`, Cancel ("cancel") rejects
 // it; the row is the dialog's, for the caller to lay out.
 OkCancelRow okCancelRow(QDialog& dialog);
+
+// A push button named as the tests find it, which Enter in a field does not
+// press: in the program's dialogs only OK is the default.
+QPushButton* namedButton(QWidget* parent, const QString& text, const QString& name);
 
 // The order Tab walks, first to last.
 void chainTabOrder(std::initializer_list<QWidget*> widgets);

@@ -3,6 +3,7 @@
 #include "animation/fog_keys.h"
 #include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/swatch_widget.h"
+#include "app/qt/qt_text.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -20,11 +21,6 @@
 namespace tessarine::app {
 namespace {
 
-QString toQt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 class FogDialog final : public QDialog {
 public:
     FogDialog(QWidget* owner, scene::SceneContext& context)
@@ -36,7 +32,7 @@ public:
         m_list = new QListWidget(this);
         m_list->setObjectName("keys");
         m_list->setMinimumSize(260, 180);
-        m_keyButton = button("", "keyNumber");
+        m_keyButton = namedButton(this, "", "keyNumber");
         m_keyButton->setMinimumWidth(60);
         // Only digits, as the distances are whole numbers.
         auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
@@ -48,12 +44,12 @@ public:
         m_end->setValidator(digits);
         m_colorFlag = new QCheckBox("Fog Color", this);
         m_colorFlag->setObjectName("fogColor");
-        QPushButton* chooseColor = button(">>", "chooseColor");
+        QPushButton* chooseColor = namedButton(this, ">>", "chooseColor");
         m_swatch = new SwatchWidget(this);
         m_swatch->setObjectName("swatch");
-        QPushButton* addKey = button("Add Key", "addKey");
-        QPushButton* remove = button("Delete", "delete");
-        QPushButton* clear = button("New", "new");
+        QPushButton* addKey = namedButton(this, "Add Key", "addKey");
+        QPushButton* remove = namedButton(this, "Delete", "delete");
+        QPushButton* clear = namedButton(this, "New", "new");
         m_animate = new QCheckBox("Animate Fog", this);
         m_animate->setObjectName("animateFog");
         m_open = new QRadioButton("Open", this);
@@ -158,14 +154,6 @@ public:
     }
 
 private:
-    QPushButton* button(const char* text, const char* name)
-    {
-        auto* pushButton = new QPushButton(text, this);
-        pushButton->setObjectName(name);
-        pushButton->setAutoDefault(false);
-        return pushButton;
-    }
-
     // The list from the dialog's lines, the selected key's line current.
     void showLines()
     {

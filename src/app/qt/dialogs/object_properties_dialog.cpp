@@ -2,7 +2,9 @@
 
 #include "app/editor_shell.h"
 #include "app/object_properties_command.h"
+#include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/picture_chooser.h"
+#include "app/qt/qt_text.h"
 #include "app/qt/qt_user_interface.h"
 #include "scene/color_chooser.h"
 #include "scene/named_materials.h"
@@ -34,11 +36,6 @@
 
 namespace tessarine::app {
 namespace {
-
-QString toQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // Names from scenes made on Windows may be in its code page, which no
 // QString holds: a field the user left as it was shown gives back the
@@ -197,9 +194,7 @@ QLineEdit* WrapDialog::field(const QString& name)
 
 QPushButton* WrapDialog::button(const QString& text, const QString& name, std::function<void()> rule)
 {
-    auto* push = new QPushButton(text, this);
-    push->setObjectName(name);
-    push->setAutoDefault(false);
+    QPushButton* push = namedButton(this, text, name);
     connect(push, &QPushButton::clicked, this, [this, rule = std::move(rule)] {
         if (rule)
             act(rule);

@@ -1,6 +1,7 @@
 #include "app/qt/dialogs/picture_chooser.h"
 
 #include "app/qt/dialogs/picture_viewer.h"
+#include "app/qt/qt_text.h"
 #include "app/qt/qt_user_interface.h"
 #include "scene/scene_context.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 // The drawing area of the preview box.
 constexpr int previewSide = 160;
-
-QString toQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/menu_table.h"
 #include "app/qt/command_icons.h"
+#include "app/qt/qt_text.h"
 #include "player/player_setup.h"
 
 #include <QButtonGroup>
@@ -20,11 +21,6 @@
 
 namespace tessarine::app {
 namespace {
-
-QString toQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 bool isFile(const std::string& path)
 {

@@ -1,5 +1,7 @@
 #include "app/qt/dialogs/plugin_dialogs.h"
 
+#include "app/qt/qt_text.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -21,11 +23,6 @@
 
 namespace tessarine::app {
 namespace {
-
-QString toQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // Engine colours are 0x00RRGGBB.
 QColor toQColor(engine::Color color)

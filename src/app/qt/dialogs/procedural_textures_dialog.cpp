@@ -2,6 +2,7 @@
 
 #include "app/command_ids.h"
 #include "app/qt/dialogs/dialog_parts.h"
+#include "app/qt/qt_text.h"
 #include "app/qt/qt_user_interface.h"
 
 #include <QCheckBox>
@@ -18,19 +19,6 @@
 
 namespace tessarine::app {
 namespace {
-
-QString toQt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& text, const char* name)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 std::optional<std::size_t> rowOf(const QListWidget& list)
 {
@@ -72,18 +60,18 @@ ProceduralTexturesDialog::ProceduralTexturesDialog(QWidget* owner, plugins::Text
     m_available->setObjectName("available");
     m_available->setMinimumSize(160, 180);
     availableLabel->setBuddy(m_available);
-    QPushButton* add = makeButton(this, "<< Add", "add");
+    QPushButton* add = namedButton(this, "<< Add", "add");
 
-    m_name = makeButton(this, QString(), "name");
+    m_name = namedButton(this, QString(), "name");
     m_name->setMinimumWidth(200);
     m_name->setToolTip("Change Texture Name");
     m_enabled = new QCheckBox("Enabled", this);
     m_enabled->setObjectName("enabled");
-    QPushButton* setup = makeButton(this, "Setup", "setup");
-    QPushButton* preview = makeButton(this, "Preview", "preview");
-    QPushButton* remove = makeButton(this, "Delete", "delete");
-    QPushButton* removeAll = makeButton(this, "Delete All", "deleteAll");
-    QPushButton* ok = makeButton(this, "OK", "ok");
+    QPushButton* setup = namedButton(this, "Setup", "setup");
+    QPushButton* preview = namedButton(this, "Preview", "preview");
+    QPushButton* remove = namedButton(this, "Delete", "delete");
+    QPushButton* removeAll = namedButton(this, "Delete All", "deleteAll");
+    QPushButton* ok = namedButton(this, "OK", "ok");
     ok->setDefault(true);
 
     auto* lists = new QGridLayout;

@@ -1,6 +1,7 @@
 #include "app/qt/dialogs/record_video_dialog.h"
 
 #include "app/qt/dialogs/dialog_parts.h"
+#include "app/qt/qt_text.h"
 #include "base/format.h"
 #include "recording/recording_job.h"
 
@@ -26,11 +27,6 @@
 namespace tessarine::app {
 
 namespace {
-
-QString toQt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // A path field with its "..." button beside it.
 QWidget* pathRow(QWidget* parent, QLineEdit*& field, QPushButton*& browse, const char* name)

@@ -1,5 +1,7 @@
 #include "app/qt/dialogs/scene_manager_dialog.h"
 
+#include "app/qt/dialogs/dialog_parts.h"
+#include "app/qt/qt_text.h"
 #include "player/scene_list_file.h"
 #include "player/scene_manager.h"
 #include "player/screensaver_hack.h"
@@ -22,11 +24,6 @@
 
 namespace tessarine::app {
 namespace {
-
-QString toQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 std::string fromQt(const QString& text)
 {
@@ -93,14 +90,14 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
     top->addLayout(listColumn, 1);
 
     auto* listButtons = new QVBoxLayout;
-    QPushButton* add = addButton("Add", "add");
-    QPushButton* remove = addButton("Delete", "delete");
-    QPushButton* up = addButton("Up", "up");
-    QPushButton* down = addButton("Down", "down");
-    QPushButton* loadScn = addButton("Load Scn", "loadScn");
-    QPushButton* clear = addButton("Clear list", "clearList");
-    QPushButton* loadList = addButton("Load list", "loadList");
-    QPushButton* saveList = addButton("Save list", "saveList");
+    QPushButton* add = namedButton(this, "Add", "add");
+    QPushButton* remove = namedButton(this, "Delete", "delete");
+    QPushButton* up = namedButton(this, "Up", "up");
+    QPushButton* down = namedButton(this, "Down", "down");
+    QPushButton* loadScn = namedButton(this, "Load Scn", "loadScn");
+    QPushButton* clear = namedButton(this, "Clear list", "clearList");
+    QPushButton* loadList = namedButton(this, "Load list", "loadList");
+    QPushButton* saveList = namedButton(this, "Save list", "saveList");
     for (QPushButton* button : {add, remove, up, down, loadScn, clear, loadList, saveList})
         listButtons->addWidget(button);
     listButtons->addStretch();
@@ -116,7 +113,7 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
         auto* row = new QHBoxLayout;
         row->addWidget(field, 1);
         if (browseButton) {
-            *browseButton = addButton(">>", browseName);
+            *browseButton = namedButton(this, ">>", browseName);
             (*browseButton)->setMaximumWidth(40);
             row->addWidget(*browseButton);
         }
@@ -156,8 +153,8 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
     layout->addLayout(groups);
 
     auto* answers = new QHBoxLayout;
-    QPushButton* make = addButton("Make", "make");
-    QPushButton* done = addButton("DONE", "done");
+    QPushButton* make = namedButton(this, "Make", "make");
+    QPushButton* done = namedButton(this, "DONE", "done");
     done->setDefault(true);
     // The installers set XScreenSaver up themselves, on request, where they
     // install the show; only a screensaver made here needs its file now.
@@ -209,14 +206,6 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
     // Every opening starts at the first output kind.
     m_kinds[0]->setChecked(true);
     fillFields();
-}
-
-QPushButton* SceneManagerDialog::addButton(const char* text, const char* name)
-{
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 void SceneManagerDialog::fillFields()

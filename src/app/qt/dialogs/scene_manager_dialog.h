@@ -42,7 +42,6 @@ public:
     void reject() override;
 
 private:
-    QPushButton* addButton(const char* text, const char* name);
     void fillFields();
     void refillList();
     void readFields();

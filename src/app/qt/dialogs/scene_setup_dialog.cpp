@@ -3,6 +3,7 @@
 #include "animation/scene_setup.h"
 #include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/swatch_widget.h"
+#include "app/qt/qt_text.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -20,11 +21,6 @@ namespace tessarine::app {
 namespace {
 
 using animation::SetupColor;
-
-QString toQt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string fromQt(const QLineEdit* field)
 {
@@ -104,9 +100,9 @@ public:
 
         auto* sound = new QGroupBox("Sound (Xm, Midi)", this);
         auto* soundLayout = new QGridLayout(sound);
-        auto* browse = button("Browse", "browse");
-        auto* play = button("Play", "play");
-        auto* stop = button("Stop", "stop");
+        auto* browse = namedButton(this, "Browse", "browse");
+        auto* play = namedButton(this, "Play", "play");
+        auto* stop = namedButton(this, "Stop", "stop");
         soundLayout->addWidget(m_musicFile, 0, 0, 1, 3);
         soundLayout->addWidget(browse, 0, 3);
         soundLayout->addWidget(m_mono, 1, 0);
@@ -182,21 +178,13 @@ public:
     }
 
 private:
-    QPushButton* button(const char* text, const char* name)
-    {
-        auto* pushButton = new QPushButton(text, this);
-        pushButton->setObjectName(name);
-        pushButton->setAutoDefault(false);
-        return pushButton;
-    }
-
     // ">>" and its swatch, the button named after the colour it edits.
     QWidget* colorRow(SetupColor which, const char* name)
     {
         auto* row = new QWidget(this);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        QPushButton* choose = button(">>", name);
+        QPushButton* choose = namedButton(this, ">>", name);
         auto* swatch = new SwatchWidget(row);
         swatch->setObjectName(QString(name) + "Swatch");
         swatch->setColor(animation::setupColor(m_state, m_grid, which));
