@@ -17,10 +17,15 @@
 // the floor, and both leaving out what is out of view (the fair comparison
 // of the work a drawn object costs).
 //
+// The renderer and the floor take turns in slices of a tenth of a second,
+// and the ratio is the median of each slice pair's: the machine's speed
+// wanders over seconds (other work, a shared host), and a pair measured
+// side by side sees the same machine.
+//
 // Also counts heap allocations over the measured frames: once the caches
 // are warm a frame must not allocate.
 //
-// usage: render_bench [SECONDS_PER_MEASUREMENT] (default 2; three rounds of four each)
+// usage: render_bench [SECONDS_PER_CASE] (default 6, half of it the renderer's)
 
 #include <epoxy/gl.h>
 
@@ -37,6 +42,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -224,21 +230,39 @@ private:
     std::vector<FramePtr> m_objects;
 };
 
+constexpr double sliceSeconds = 0.1;
+
 template <typename Draw>
 double framesPerSecond(double seconds, Draw&& draw, int& frames)
 {
     using Clock = std::chrono::steady_clock;
-    frames = 0;
     const auto start = Clock::now();
     double elapsed = 0.0;
+    int drawn = 0;
     while (elapsed < seconds) {
         draw();
         glFinish(); // the frame is done when its pixels are
-        ++frames;
+        ++drawn;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    return frames / elapsed;
+    frames += drawn;
+    return drawn / elapsed;
 }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// The renderer's and the floor's frame rates, and the median of their
+// slice pairs' ratios.
+struct Measurement {
+    double renderer = 0.0;
+    double floor = 0.0;
+    double ratio = 0.0;
+};
 
 int run(double seconds)
 {
@@ -300,43 +324,45 @@ int run(double seconds)
         }
         glFinish();
 
-        // Best of three rounds, each of the four measured in turn.
-        double rendererAll = 0.0;
-        double rendererCulling = 0.0;
-        double floorAll = 0.0;
-        double floorCulling = 0.0;
-        gl::FrameStats all;
-        gl::FrameStats culled;
+        // Each way of leaving out measured against each floor, slice pair by slice pair.
         std::size_t allocations = 0;
         int renderedFrames = 0;
-        for (int round = 0; round < 3; ++round) {
-            int frames = 0;
-            for (const bool culling : {false, true}) {
-                device.setFrustumCulling(culling);
+        gl::FrameStats all;
+        gl::FrameStats culled;
+        auto measure = [&](bool rendererCulls, bool floorLeavesOut) {
+            device.setFrustumCulling(rendererCulls);
+            floorCulls = floorLeavesOut;
+            std::vector<double> renderer;
+            std::vector<double> plain;
+            std::vector<double> ratios;
+            const int slices = std::max(1, static_cast<int>(seconds / (2.0 * sliceSeconds)));
+            for (int slice = 0; slice < slices; ++slice) {
                 bench::resetAllocationCount();
                 bench::countAllocations(true);
-                const double rate = framesPerSecond(seconds, renderFrame, frames);
+                const double rate = framesPerSecond(sliceSeconds, renderFrame, renderedFrames);
                 bench::countAllocations(false);
+                renderer.push_back(rate);
                 allocations += bench::allocationCount();
-                renderedFrames += frames;
-                (culling ? rendererCulling : rendererAll) = std::max(culling ? rendererCulling : rendererAll, rate);
-                (culling ? culled : all) = device.lastFrame();
-                floorCulls = culling;
-                const double plain = framesPerSecond(seconds, drawFloor, frames);
-                (culling ? floorCulling : floorAll) = std::max(culling ? floorCulling : floorAll, plain);
-                std::printf("  round %d, %s: renderer %.1f fps, floor %.1f fps\n", round + 1,
-                            culling ? "out of view left out" : "everything drawn", rate, plain);
+                int floorFrames = 0;
+                plain.push_back(framesPerSecond(sliceSeconds, drawFloor, floorFrames));
+                ratios.push_back(renderer.back() / plain.back());
             }
-        }
-        std::printf("  renderer, everything drawn: %.1f fps (%zu draws, %zu triangles, %zu objects lit a frame)\n",
-                    rendererAll, all.drawCalls, all.triangles, all.meshesLit);
+            (rendererCulls ? culled : all) = device.lastFrame();
+            return Measurement{median(renderer), median(plain), median(ratios)};
+        };
+        const Measurement everything = measure(false, false);
+        const Measurement leavingOut = measure(true, false);
+        const Measurement bothLeavingOut = measure(true, true);
+
+        std::printf("  renderer, everything drawn: %.1f fps (%zu draws, %zu triangles, %zu objects lit, %zu early flushes a frame)\n",
+                    everything.renderer, all.drawCalls, all.triangles, all.meshesLit, all.earlyFlushes);
         std::printf("  renderer, out of view left out: %.1f fps (%zu draws, %zu triangles, %zu objects lit, %zu left out a frame)\n",
-                    rendererCulling, culled.drawCalls, culled.triangles, culled.meshesLit, culled.objectsCulled);
-        std::printf("  floor:    %.1f fps (%d draws a frame); leaving out what is out of view: %.1f fps\n", floorAll,
-                    objectCount, floorCulling);
-        std::printf("  ratio, everything drawn:        %.2f of the floor (target 0.80)\n", rendererAll / floorAll);
-        std::printf("  ratio, renderer leaving out:    %.2f of the floor\n", rendererCulling / floorAll);
-        std::printf("  ratio, both leaving out:        %.2f of the floor leaving out\n", rendererCulling / floorCulling);
+                    leavingOut.renderer, culled.drawCalls, culled.triangles, culled.meshesLit, culled.objectsCulled);
+        std::printf("  floor:    %.1f fps (%d draws a frame); leaving out what is out of view: %.1f fps\n",
+                    everything.floor, objectCount, bothLeavingOut.floor);
+        std::printf("  ratio, everything drawn:        %.2f of the floor (target 0.80)\n", everything.ratio);
+        std::printf("  ratio, renderer leaving out:    %.2f of the floor\n", leavingOut.ratio);
+        std::printf("  ratio, both leaving out:        %.2f of the floor leaving out\n", bothLeavingOut.ratio);
         std::printf("  heap allocations over %d rendered frames: %zu\n", renderedFrames, allocations);
     }
     return 0;
@@ -347,6 +373,6 @@ int run(double seconds)
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    return tessarine::engine::run(seconds > 0.0 ? seconds : 2.0);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
+    return tessarine::engine::run(seconds > 0.0 ? seconds : 6.0);
 }

@@ -30,12 +30,17 @@ namespace {
 constexpr std::uint64_t keepUnused = 600;
 // How often the caches are swept for copies whose source is gone.
 constexpr std::uint64_t sweepEvery = 64;
+// Below this many triangles a frame is drawn in one piece (countTowardsFlush).
+constexpr std::size_t leastTrianglesToSplit = 20000;
 
 struct Instance {
     MeshBuilder* mesh;
     const std::shared_ptr<Visual>* visual; // the frame's own pointer, for the cache's weak one
     const Frame* frame;
     Matrix4 world;
+    // Worked out once a frame for an instance in view, for all its batches.
+    Matrix4 modelView{1.0f};
+    std::uint32_t quality = 0;
 };
 
 // Where the lit colours of a mesh shown by a frame are kept. The pointers
@@ -61,6 +66,7 @@ struct OpaqueDraw {
     std::uint64_t state;
     std::uint32_t instance;
     std::uint32_t batch;
+    GpuTexture* texture;
 };
 
 // A batch drawn after the opaque ones, and how far away its centre lies.
@@ -68,6 +74,7 @@ struct TranslucentDraw {
     float depth;
     std::uint32_t instance;
     std::uint32_t batch;
+    GpuTexture* texture;
 };
 
 // The shader's one form of every light (shader_program.cpp).
@@ -162,6 +169,7 @@ struct Device::State {
     Vector3 fogColor{0.0f};
     Vector3 fogParams{0.0f};
     const ShaderProgram* current = nullptr;
+    std::size_t trianglesBeforeFlush = 0; // 0: no flush left in this frame
     GLuint boundTexture = 0;
 
     ~State()
@@ -425,11 +433,10 @@ struct Device::State {
         return &gpu;
     }
 
-    bool isTranslucent(const GpuBatch& batch)
+    static bool isTranslucent(const GpuBatch& batch, const GpuTexture* texture)
     {
-        if (!batch.texture)
+        if (!texture)
             return !batch.faceOpaque;
-        const GpuTexture* texture = textureFor(batch.texture);
         return texture->hasAlpha() && texture->translucent();
     }
 
@@ -443,28 +450,26 @@ struct Device::State {
     }
 
     // What a batch's draw binds, as one number: equal numbers, equal program and texture.
-    std::uint64_t drawState(std::size_t i, const GpuBatch& batch)
+    std::uint64_t drawState(std::size_t i, const GpuTexture* texture) const
     {
-        const std::uint32_t shade = shadeBits(effectiveQuality(*instances[i].mesh));
-        const GpuTexture* texture = textureFor(batch.texture);
+        const std::uint32_t shade = shadeBits(instances[i].quality);
         const std::uint64_t program = (instanceLit[i] ? 0u : 8u) + shade * 2u + (texture ? 1u : 0u);
         return program << 32 | (texture ? texture->name() : 0u);
     }
 
-    void draw(std::size_t i, std::size_t b, bool sort)
+    void draw(std::size_t i, std::size_t b, const GpuTexture* texture, bool sort)
     {
         const Instance& instance = instances[i];
         GpuMesh& gpu = *instanceMeshes[i];
         const GpuBatch& batch = gpu.batches()[b];
         const LitVertices* prelit = instanceLit[i];
-        const std::uint32_t q = effectiveQuality(*instance.mesh);
+        const std::uint32_t q = instance.quality;
         const std::uint32_t shade = shadeBits(q);
-        const GpuTexture* texture = textureFor(batch.texture);
         const ShaderProgram* chosen = prelit ? usePrelit(shade, texture != nullptr) : use(shade, texture != nullptr);
         if (!chosen)
             return;
         const ShaderProgram& program = *chosen;
-        const Matrix4 modelView = view * instance.world;
+        const Matrix4& modelView = instance.modelView;
         glUniformMatrix4fv(program.modelView, 1, GL_FALSE, glm::value_ptr(modelView));
         if (!prelit) {
             const glm::mat3 normals = normalMatrix(modelView);
@@ -489,6 +494,7 @@ struct Device::State {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(std::size_t{batch.firstIndex} * sizeof(std::uint32_t)));
             stats.triangles += batch.indexCount / 3;
+            countTowardsFlush(batch.indexCount / 3);
         } else if (fill == static_cast<std::uint32_t>(FillMode::wireframe)) {
             glDrawElements(GL_LINES, static_cast<GLsizei>(batch.lineCount), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(std::size_t{batch.firstLine} * sizeof(std::uint32_t)));
@@ -497,6 +503,23 @@ struct Device::State {
                            reinterpret_cast<const void*>(std::size_t{batch.firstIndex} * sizeof(std::uint32_t)));
         }
         ++stats.drawCalls;
+    }
+
+    // llvmpipe bins a whole frame on the thread that draws before its
+    // rasterizer threads start on it: one flush once a third of the frame's
+    // triangles are binned lets them draw those while the rest is binned.
+    // Only one: each scene the threads take loads and stores every tile.
+    void countTowardsFlush(std::size_t drawn)
+    {
+        if (trianglesBeforeFlush == 0)
+            return;
+        if (drawn < trianglesBeforeFlush) {
+            trianglesBeforeFlush -= drawn;
+            return;
+        }
+        glFlush();
+        trianglesBeforeFlush = 0;
+        ++stats.earlyFlushes;
     }
 
     void sweep()
@@ -684,7 +707,7 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
     const Matrix4 viewProjection = s.projection * s.view;
     std::size_t shown = 0;
     for (std::size_t k = 0; k < s.instances.size(); ++k) {
-        const Instance instance = s.instances[k];
+        Instance instance = s.instances[k];
         auto found = s.meshes.find(instance.mesh);
         if (found == s.meshes.end())
             found = s.meshes.emplace(instance.mesh, std::make_unique<GpuMesh>()).first;
@@ -703,9 +726,11 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
             continue;
         }
         const std::size_t i = shown++;
+        instance.modelView = s.view * instance.world;
+        instance.quality = s.effectiveQuality(*instance.mesh);
         s.instances[i] = instance;
         s.instanceMeshes.push_back(&gpu);
-        const std::uint32_t q = s.effectiveQuality(*instance.mesh);
+        const std::uint32_t q = instance.quality;
         const bool flat = shadeBits(q) == static_cast<std::uint32_t>(ShadeMode::flat);
         s.instanceLit.push_back(State::drawsPrelit(q) ? s.litVerticesFor(i, gpu, flat) : nullptr);
     }
@@ -745,6 +770,7 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
     const bool sorted = blended && (s.renderMode & renderSortedTransparency) != 0;
     s.opaque.clear();
     s.translucent.clear();
+    std::size_t triangles = 0;
     for (std::size_t i = 0; i < s.instances.size(); ++i) {
         GpuMesh& gpu = *s.instanceMeshes[i];
         const std::span<const GpuBatch> batches = gpu.batches();
@@ -752,12 +778,16 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
             const GpuBatch& batch = batches[b];
             if (batch.indexCount == 0)
                 continue;
-            if (blended && s.isTranslucent(batch)) {
-                const Vector3 centre(s.view * s.instances[i].world * Vector4(batch.centre, 1.0f));
-                s.translucent.push_back({centre.z, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(b)});
+            triangles += batch.indexCount / 3;
+            GpuTexture* texture = s.textureFor(batch.texture);
+            const auto instance = static_cast<std::uint32_t>(i);
+            const auto index = static_cast<std::uint32_t>(b);
+            if (blended && State::isTranslucent(batch, texture)) {
+                const Vector3 centre(s.instances[i].modelView * Vector4(batch.centre, 1.0f));
+                s.translucent.push_back({centre.z, instance, index, texture});
                 continue;
             }
-            s.opaque.push_back({s.drawState(i, batch), static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(b)});
+            s.opaque.push_back({s.drawState(i, texture), instance, index, texture});
         }
     }
     // Opaque batches grouped by program and texture, in the tree's order
@@ -768,8 +798,9 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
             return a.state < b.state;
         return a.instance != b.instance ? a.instance < b.instance : a.batch < b.batch;
     });
+    s.trianglesBeforeFlush = triangles >= leastTrianglesToSplit ? triangles / 3 : 0;
     for (const OpaqueDraw& item : s.opaque)
-        s.draw(item.instance, item.batch, false);
+        s.draw(item.instance, item.batch, item.texture, false);
 
     if (!s.translucent.empty()) {
         if (sorted)
@@ -785,7 +816,7 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(sorted && (s.renderMode & renderNoSortedAlphaDepthWrite) != 0 ? GL_FALSE : GL_TRUE);
         for (const TranslucentDraw& item : s.translucent) {
-            s.draw(item.instance, item.batch, sorted);
+            s.draw(item.instance, item.batch, item.texture, sorted);
         }
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);

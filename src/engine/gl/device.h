@@ -65,6 +65,7 @@ struct FrameStats {
     std::size_t lightsLeftOut = 0;
     std::size_t meshesLit = 0; // objects whose per-vertex lighting was worked out again
     std::size_t objectsCulled = 0; // objects left out because their box lies out of view
+    std::size_t earlyFlushes = 0;  // times part of the frame went to the rasterizer before its end
 };
 
 class Device {

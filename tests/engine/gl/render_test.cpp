@@ -467,5 +467,46 @@ TEST_F(RenderTest, FillAtSixteenBitsShowsThePackedColour)
     EXPECT_EQ(pixels[0] & 0xFFFFFFu, 0x3165CEu); // R 0xCE, G 0x65, B 0x31 in memory order
 }
 
+// A rectangle of `across` × `across` quads facing the camera, unlit.
+MeshBuilderPtr makeGrid(float left, float right, float half, float z, Color color, int across)
+{
+    auto mesh = MeshBuilder::create();
+    auto vertex = [&](int i, int j) {
+        return static_cast<std::uint32_t>(i * (across + 1) + j);
+    };
+    for (int i = 0; i <= across; ++i)
+        for (int j = 0; j <= across; ++j)
+            mesh->addVertex({left + (right - left) * static_cast<float>(j) / static_cast<float>(across),
+                             -half + 2.0f * half * static_cast<float>(i) / static_cast<float>(across), z});
+    for (int i = 0; i < across; ++i) {
+        for (int j = 0; j < across; ++j) {
+            Face face;
+            face.corners = {{vertex(i, j)}, {vertex(i + 1, j)}, {vertex(i + 1, j + 1)}, {vertex(i, j + 1)}};
+            face.color = color;
+            EXPECT_EQ(mesh->addFace(std::move(face)), ok);
+        }
+    }
+    mesh->setQuality(unlitSolid);
+    return mesh;
+}
+
+// A frame big enough to go to the rasterizer in two parts draws as one: the
+// far plane drawn after the flush stays behind the near one drawn before it,
+// and the translucent square blends over what the first part left.
+TEST_F(RenderTest, AFrameHandedOnInTwoPartsKeepsDepthAndBlending)
+{
+    m_root->setSceneBackground(0xFF000000u);
+    show(makeGrid(-3.0f, 0.0f, 3.0f, -1.0f, 0xFF00FF00u, 71)); // near green, the left half
+    show(makeGrid(-3.0f, 3.0f, 3.0f, 1.0f, 0xFF0000FFu, 71));  // far blue, everywhere
+    auto glass = makeSquare(0.6f, 0x80FF0000u, -2.0f);
+    glass->setQuality(unlitSolid);
+    show(glass, {1.5f, 0.0f, 0.0f});
+    const auto pixels = renderPixels();
+    EXPECT_EQ(m_device->lastFrame().earlyFlushes, 1u);
+    EXPECT_TRUE(near(at(pixels, 10, centre), {0, 255, 0}));
+    EXPECT_TRUE(near(at(pixels, 54, 10), {0, 0, 255}));
+    EXPECT_TRUE(near(at(pixels, centre + 19, centre), {128, 0, 127}, 3));
+}
+
 } // namespace
 } // namespace tessarine::engine::gl
