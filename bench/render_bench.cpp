@@ -354,7 +354,7 @@ int run(double seconds)
         const Measurement leavingOut = measure(true, false);
         const Measurement bothLeavingOut = measure(true, true);
 
-        std::printf("  renderer, everything drawn: %.1f fps (%zu draws, %zu triangles, %zu objects lit, %zu early flushes a frame)\n",
+        std::printf("  renderer, everything drawn: %.1f fps (%zu draws, %zu triangles, %zu objects lit a frame, early flushes: %zu)\n",
                     everything.renderer, all.drawCalls, all.triangles, all.meshesLit, all.earlyFlushes);
         std::printf("  renderer, out of view left out: %.1f fps (%zu draws, %zu triangles, %zu objects lit, %zu left out a frame)\n",
                     leavingOut.renderer, culled.drawCalls, culled.triangles, culled.meshesLit, culled.objectsCulled);

@@ -23,7 +23,9 @@
 // out again only for objects whose mesh, place, materials or lights changed,
 // or the camera for highlights (lit_vertices.h).
 // Faces are seen from the front only. Objects whose box lies out of view are
-// left out before anything else is done for them.
+// left out before anything else is done for them. A frame of many triangles
+// is handed to the driver once a third of them are drawn, so that a
+// rasterizer which waits for a flush (llvmpipe) starts on them early.
 //
 // Made and used on one thread, with the OpenGL context it was made in
 // current; the context must outlive the device.
