@@ -1,5 +1,6 @@
 #include "app/qt/player_input.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace tessarine::app {
@@ -20,7 +21,9 @@ bool endsShow(const QEvent& event)
 
 bool PlayerInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (endsShow(*event)) {
+    // A message shown during the show takes its own keys and clicks: its OK
+    // closes the message, not the show.
+    if (endsShow(*event) && !QApplication::activeModalWidget()) {
         m_requestStop();
         return true;
     }

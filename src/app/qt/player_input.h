@@ -2,7 +2,7 @@
 // The player's input rule: every key, every mouse button press and Alt on
 // its press and its release end the show; mouse moves and button releases
 // do not. Installed on the application while a show plays, so no widget
-// can keep a key to itself.
+// can keep a key to itself; a modal message box keeps its own.
 
 #include <QObject>
 

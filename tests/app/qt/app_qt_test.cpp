@@ -183,6 +183,27 @@ TEST_P(PlayerInputRule, OnlyKeysAndPressesEndTheShow)
     EXPECT_EQ(stops, GetParam().stops ? 1 : 0);
 }
 
+// As the player installs it, on the whole application: a message box shown
+// during the show is answered without ending it.
+TEST(PlayerInput, AModalMessageKeepsItsKeysAndClicks)
+{
+    QWidget view;
+    view.show();
+    int stops = 0;
+    PlayerInput input([&] { ++stops; });
+    qApp->installEventFilter(&input);
+    QDialog message;
+    message.setWindowModality(Qt::ApplicationModal);
+    message.show();
+    QTest::keyPress(&message, Qt::Key_Return);
+    QTest::mousePress(&message, Qt::LeftButton);
+    EXPECT_EQ(stops, 0);
+    message.close();
+    QTest::keyPress(&view, Qt::Key_A);
+    EXPECT_EQ(stops, 1);
+    qApp->removeEventFilter(&input);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Events, PlayerInputRule,
     testing::Values(InputCase{"key", [](QWidget& w) { QTest::keyPress(&w, Qt::Key_A); }, true},
