@@ -61,6 +61,15 @@ struct LitSlotHash {
     }
 };
 
+// Where an instance met at one place in the tree's order found its GPU copy
+// and lit colours last frame.
+struct Remembered {
+    const MeshBuilder* mesh = nullptr;
+    const Frame* frame = nullptr;
+    GpuMesh* gpu = nullptr;
+    LitVertices* lit = nullptr;
+};
+
 // An opaque batch and the program and texture it is drawn with.
 struct OpaqueDraw {
     std::uint64_t state;
@@ -143,6 +152,10 @@ struct Device::State {
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures;
     std::unordered_map<LitSlot, std::unique_ptr<LitVertices>, LitSlotHash> litVertices;
     std::uint64_t uploads = 0; // serials of mesh uploads
+    // By place in the tree's order: a scene whose tree keeps its shape finds
+    // its copies again without looking them up. Emptied by every sweep, the
+    // only time copies are let go.
+    std::vector<Remembered> remembered;
 
     // Scratch of every frame, grown once and reused.
     std::vector<Instance> instances;
@@ -345,13 +358,17 @@ struct Device::State {
 
     // The lit colours of instance i, made to fit its mesh; queued to be lit
     // again when anything they depend on changed.
-    LitVertices* litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat)
+    LitVertices* litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known)
     {
         const Instance& instance = instances[i];
-        auto found = litVertices.find({instance.frame, instance.mesh});
-        if (found == litVertices.end())
-            found = litVertices.emplace(LitSlot{instance.frame, instance.mesh}, std::make_unique<LitVertices>()).first;
-        LitVertices& entry = *found->second;
+        if (!known) {
+            auto found = litVertices.find({instance.frame, instance.mesh});
+            if (found == litVertices.end())
+                found =
+                    litVertices.emplace(LitSlot{instance.frame, instance.mesh}, std::make_unique<LitVertices>()).first;
+            known = found->second.get();
+        }
+        LitVertices& entry = *known;
         entry.lastUsed = frame;
         gpu.vertexArray(flat); // the form is made before the buffer is fitted to it
         entry.fit(gpu, flat);
@@ -524,6 +541,7 @@ struct Device::State {
 
     void sweep()
     {
+        remembered.clear();
         std::erase_if(meshes, [&](const auto& entry) {
             return entry.second->expired() || frame - entry.second->lastUsed > keepUnused;
         });
@@ -708,10 +726,18 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
     std::size_t shown = 0;
     for (std::size_t k = 0; k < s.instances.size(); ++k) {
         Instance instance = s.instances[k];
-        auto found = s.meshes.find(instance.mesh);
-        if (found == s.meshes.end())
-            found = s.meshes.emplace(instance.mesh, std::make_unique<GpuMesh>()).first;
-        GpuMesh& gpu = *found->second;
+        if (k == s.remembered.size())
+            s.remembered.emplace_back();
+        Remembered& slot = s.remembered[k];
+        if (slot.mesh != instance.mesh || slot.frame != instance.frame)
+            slot = {instance.mesh, instance.frame, nullptr, nullptr};
+        if (!slot.gpu) {
+            auto found = s.meshes.find(instance.mesh);
+            if (found == s.meshes.end())
+                found = s.meshes.emplace(instance.mesh, std::make_unique<GpuMesh>()).first;
+            slot.gpu = found->second.get();
+        }
+        GpuMesh& gpu = *slot.gpu;
         if (gpu.lastUsed != s.frame) {
             gpu.lastUsed = s.frame;
             if (gpu.update(std::static_pointer_cast<MeshBuilder>(*instance.visual))) {
@@ -732,7 +758,7 @@ EngineResult Device::render(const Frame& root, const Viewport& viewport)
         s.instanceMeshes.push_back(&gpu);
         const std::uint32_t q = instance.quality;
         const bool flat = shadeBits(q) == static_cast<std::uint32_t>(ShadeMode::flat);
-        s.instanceLit.push_back(State::drawsPrelit(q) ? s.litVerticesFor(i, gpu, flat) : nullptr);
+        s.instanceLit.push_back(State::drawsPrelit(q) ? s.litVerticesFor(i, gpu, flat, slot.lit) : nullptr);
     }
     s.instances.erase(s.instances.begin() + static_cast<std::ptrdiff_t>(shown), s.instances.end());
     if (!s.toLight.empty()) {
