@@ -2,14 +2,38 @@
 
 #include <fcntl.h>     // Required for: O_RDONLY
 #include <spawn.h>     // Required for: posix_spawn()
+#include <sys/stat.h>  // Required for: stat()
 #include <sys/wait.h>  // Required for: waitpid()
+#include <unistd.h>    // Required for: access()
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 extern char** environ;
 
 namespace tessarine::base {
+
+std::string findOnPath(std::string_view name)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/bin:/usr/bin";
+    while (!folders.empty()) {
+        const std::size_t colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+        if (folder.empty() || folder.front() != '/')
+            continue;
+        std::string candidate(folder);
+        if (!candidate.ends_with('/'))
+            candidate.push_back('/');
+        candidate.append(name);
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : m_pid(std::exchange(other.m_pid, -1)), m_exitStatus(other.m_exitStatus)

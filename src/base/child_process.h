@@ -5,10 +5,16 @@
 // window stays painted while it runs.
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
 namespace tessarine::base {
+
+// The program's file in an absolute folder of PATH (the C library's default
+// folders without one), or empty. Empty and relative entries are passed
+// over, so what runs never depends on the current folder.
+std::string findOnPath(std::string_view name);
 
 class ChildProcess {
 public:

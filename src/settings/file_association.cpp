@@ -1,17 +1,16 @@
 #include "settings/file_association.h"
 
+#include "base/child_process.h"
 #include "base/files.h"
 
 #include <fcntl.h>     // Required for: O_RDONLY, O_WRONLY
 #include <spawn.h>     // Required for: posix_spawn()
-#include <sys/stat.h>  // Required for: stat()
 #include <sys/wait.h>  // Required for: waitpid()
-#include <unistd.h>    // Required for: access(), environ
+#include <unistd.h>    // Required for: environ
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
 namespace tessarine::settings {
 namespace {
@@ -96,32 +95,11 @@ bool writeWhenChanged(const std::string& folder, const std::string& path, const 
     return base::makeFolders(folder) && base::replaceFile(path, bytes);
 }
 
-// The program's file in an absolute folder of PATH. Empty and relative
-// entries are passed over, so what runs never depends on the current folder.
-std::string findProgram(std::string_view name)
-{
-    // Without PATH, the C library's own default for execvp.
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path != nullptr ? path : "/bin:/usr/bin";
-    while (!folders.empty()) {
-        const std::size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-        if (folder.empty() || folder.front() != '/')
-            continue;
-        const std::string candidate = inFolder(std::string(folder), name);
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 // Runs a cache tool on one folder and waits for it: an argument list, no
 // shell, its output discarded. A missing or failing tool is skipped.
 void refreshCache(std::string_view tool, const std::string& folder)
 {
-    const std::string program = findProgram(tool);
+    const std::string program = base::findOnPath(tool);
     if (program.empty())
         return;
     posix_spawn_file_actions_t actions;

@@ -11,6 +11,7 @@
 #include "outside_programs.h"
 #include "xscreensaver_entry.h"
 
+#include "base/child_process.h"
 #include "base/xdg_folders.h"
 
 #include <cstdio>
@@ -53,7 +54,7 @@ int refuse(const std::string& text)
 // without the tool they rescan on their own.
 void refreshLaunchers(const std::string& dataHome)
 {
-    if (const std::string tool = install::findOnPath("update-desktop-database"); !tool.empty())
+    if (const std::string tool = base::findOnPath("update-desktop-database"); !tool.empty())
         install::runAndWait(tool, {dataHome + "applications"});
 }
 
@@ -89,7 +90,7 @@ int installFrom(const install::InstallerFile& installer, const std::string& data
         return refuse("The installer of " + name + " is damaged (" + payload.error().message
                       + "); nothing was installed.");
     const bool module = location.kind == player::InstallerKind::Module;
-    const std::string tessarine = module ? install::findOnPath("tessarine") : std::string();
+    const std::string tessarine = module ? base::findOnPath("tessarine") : std::string();
     const auto thenXScreenSaver = [&](const install::Installed& done) {
         return xscreensaver ? addForXScreenSaver(location.kind, done, tessarine, dataHome, name) : 0;
     };

@@ -2,6 +2,8 @@
 
 #include "outside_programs.h"
 
+#include "base/child_process.h"
+
 #include <unistd.h> // Required for: isatty()
 
 #include <cstdio>
@@ -26,11 +28,11 @@ void showDialog(Tone tone, const std::string& text)
     const bool refusal = tone == Tone::Refusal;
     // zenity reads its text as markup unless told not to; a show name is
     // someone else's text.
-    if (const std::string zenity = findOnPath("zenity"); !zenity.empty()) {
+    if (const std::string zenity = base::findOnPath("zenity"); !zenity.empty()) {
         runAndWait(zenity, {refusal ? "--error" : "--info", "--no-markup", "--title=Tessarine", "--text=" + text});
         return;
     }
-    if (const std::string kdialog = findOnPath("kdialog"); !kdialog.empty())
+    if (const std::string kdialog = base::findOnPath("kdialog"); !kdialog.empty())
         runAndWait(kdialog, {"--title", "Tessarine", refusal ? "--error" : "--msgbox", text});
 }
 

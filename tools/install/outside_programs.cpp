@@ -2,36 +2,12 @@
 
 #include <fcntl.h>     // Required for: O_RDONLY, O_WRONLY
 #include <spawn.h>     // Required for: posix_spawn()
-#include <sys/stat.h>  // Required for: stat()
 #include <sys/wait.h>  // Required for: waitpid()
-#include <unistd.h>    // Required for: access(), environ
+#include <unistd.h>    // Required for: environ
 
 #include <cerrno>
-#include <cstdlib>
 
 namespace tessarine::install {
-
-std::string findOnPath(std::string_view name)
-{
-    // Without PATH, the C library's own default for execvp.
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path != nullptr ? path : "/bin:/usr/bin";
-    while (!folders.empty()) {
-        const std::size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-        if (folder.empty() || folder.front() != '/')
-            continue;
-        std::string candidate(folder);
-        if (!candidate.ends_with('/'))
-            candidate.push_back('/');
-        candidate.append(name);
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
 
 bool runAndWait(const std::string& program, const std::vector<std::string>& arguments)
 {

@@ -5,14 +5,9 @@
 // so a show name in a message is only ever text.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tessarine::install {
-
-// The program's file in an absolute folder of PATH, or empty. Relative
-// entries are passed over, so what runs never depends on the current folder.
-std::string findOnPath(std::string_view name);
 
 // Runs `program` with `arguments` and waits for it, its output discarded;
 // false when it could not start or did not exit with 0.
