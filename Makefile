@@ -42,8 +42,7 @@ check-sanitize: deps
 	$(CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSARINE_SANITIZE=ON -DTESSARINE_BENCH=OFF \
 	  -DCMAKE_C_FLAGS_DEBUG="$(SANITIZE_DEBUG_INFO)" -DCMAKE_CXX_FLAGS_DEBUG="$(SANITIZE_DEBUG_INFO)"
 	cmake --build build-sanitize -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	./scripts/sanitized-tests build-sanitize $(JOBS)
 
 # The fuzz targets at -O1 with line tables only: they build in far less
 # time than at -O2 with full debug information, and a crash report needs no
