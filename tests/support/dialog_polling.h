@@ -3,10 +3,14 @@
 // does not return until it is answered, so the answer is queued before the
 // command that opens it, and polls the event loop until the dialog is up.
 
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <stdexcept>
 
 class QDialog;
-class QWidget;
 
 namespace tessarine::support {
 
@@ -22,5 +26,17 @@ void onDialog(const char* name, std::function<void(QDialog&)> act);
 
 // Clicks the button named `button` in `parent`; its absence fails the test.
 void click(QWidget& parent, const char* button);
+
+// The widget named `name` in `parent`; its absence fails the test, and
+// throws so that the test goes no further.
+template <typename Widget>
+Widget& child(QWidget& parent, const char* name)
+{
+    auto* found = parent.findChild<Widget*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    if (!found)
+        throw std::runtime_error(name);
+    return *found;
+}
 
 } // namespace tessarine::support

@@ -50,6 +50,7 @@
 namespace tessarine::app {
 namespace {
 
+using support::child;
 using support::click;
 using support::onNextDialog;
 
@@ -559,14 +560,6 @@ TEST_F(Window, SceneManagerKeyOpensTheSceneDialog)
 }
 
 // --- the player's settings dialog ------------------------------------------
-
-template <typename Widget>
-Widget& child(QWidget& parent, const char* name)
-{
-    auto* found = parent.findChild<Widget*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return *found;
-}
 
 TEST(PlayerSetup, OpensOnTheSettingsAndSavesWhatOkReads)
 {

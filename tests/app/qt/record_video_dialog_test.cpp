@@ -6,6 +6,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_user_interface.h"
 #include "base/recording_user_interface.h"
+#include "support/dialog_polling.h"
 #include "support/moving_scene.h"
 #include "support/scratch_folder.h"
 #include "recording/music_capture.h"
@@ -37,15 +38,7 @@
 namespace tessarine::app {
 namespace {
 
-template <typename Widget>
-Widget& child(QWidget& parent, const char* name)
-{
-    auto* found = parent.findChild<Widget*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    if (!found)
-        throw std::runtime_error(name);
-    return *found;
-}
+using tessarine::support::child;
 
 // As a click does, wherever the button's label ends.
 void click(QWidget& parent, const char* name)

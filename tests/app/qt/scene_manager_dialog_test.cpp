@@ -4,6 +4,7 @@
 
 #include "app/qt/dialogs/scene_manager_dialog.h"
 #include "base/recording_user_interface.h"
+#include "support/dialog_polling.h"
 #include "support/moving_scene.h"
 
 #include <QCheckBox>
@@ -18,22 +19,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace tessarine::app {
 namespace {
 
-template <typename Widget>
-Widget& child(QWidget& parent, const char* name)
-{
-    auto* found = parent.findChild<Widget*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    if (!found)
-        throw std::runtime_error(name);
-    return *found;
-}
+using tessarine::support::child;
 
 class SceneManagerForXScreenSaver : public ::testing::Test {
 protected:
