@@ -9,7 +9,7 @@
 // an aeroplane, a helicopter, a teapot) and the single moving teapot the
 // recording tests use, written to a temporary folder.
 
-#include "base/user_interface.h"
+#include "base/terminal_user_interface.h"
 #include "support/moving_scene.h"
 #include "recording/headless_target.h"
 #include "recording/show_recorder.h"
@@ -32,23 +32,6 @@ constexpr int width = 800;
 constexpr int height = 600;
 constexpr long warmup = 30;
 
-// What the scenes say goes to stderr; nothing here asks anything.
-class QuietInterface final : public base::UserInterface {
-public:
-    void showMessage(std::string_view text) override
-    {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    bool askQuestion(std::string_view text) override
-    {
-        showMessage(text);
-        return false;
-    }
-    std::optional<std::string> enterText(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> chooseFile(const base::FileChooserRequest&) override { return std::nullopt; }
-    void beep(int, int) override {}
-};
-
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -56,7 +39,7 @@ double millisecondsSince(Clock::time_point start)
 
 bool measure(HeadlessTarget& target, const std::string& scene, long frames)
 {
-    QuietInterface ui;
+    base::TerminalUserInterface ui;
     const Clock::time_point loadStart = Clock::now();
     const auto session = ShowSession::open(target, TESSARINE_PROGRAM_FOLDER, "", ui);
     const base::Status loaded = session->loadScene(scene);

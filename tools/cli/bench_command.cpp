@@ -3,15 +3,15 @@
 // headless back to back; each counts as done once its pixels are back in
 // memory, as a recording needs them, so the GPU's queue cannot hide work.
 
+#include "base/terminal_user_interface.h"
 #include "command.h"
-#include "info/info_tree.h"
 #include "frame_arguments.h"
 #include "headless_render.h"
+#include "info/info_tree.h"
 #include "program_files.h"
 #include "recording/show_recorder.h"
 #include "recording/show_session.h"
 #include "recording/show_source.h"
-#include "terminal_user_interface.h"
 
 #include <algorithm>
 #include <chrono>
@@ -96,7 +96,7 @@ int runBench(std::span<char* const> args)
         std::fprintf(stderr, "tessarine-cli: %s: %s\n", input, scenePath.error().message.c_str());
         return 1;
     }
-    TerminalUserInterface ui;
+    base::TerminalUserInterface ui;
     const auto session =
         recording::ShowSession::open(*target, programFolderOf(defaultPlayerProgram()), (*source)->tempFolder, ui);
     recording::ShowSession& show = *session;

@@ -3,7 +3,7 @@
 
 #include "command.h"
 
-#include "base/user_interface.h"
+#include "base/terminal_user_interface.h"
 #include "music/music_player.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,20 +18,6 @@
 namespace tessarine::cli {
 
 namespace {
-
-// The player never asks anything; should something be shown, it goes to
-// the terminal.
-class TerminalUserInterface final : public base::UserInterface {
-public:
-    void showMessage(std::string_view text) override
-    {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    bool askQuestion(std::string_view) override { return false; }
-    std::optional<std::string> enterText(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> chooseFile(const base::FileChooserRequest&) override { return std::nullopt; }
-    void beep(int, int) override {}
-};
 
 int usage()
 {
@@ -69,7 +54,7 @@ int runMusic(std::span<char* const> args)
     if (!file)
         return usage();
 
-    TerminalUserInterface ui;
+    base::TerminalUserInterface ui;
     music::MusicPlayer player(ui, music::MusicContext{[] { return std::string(); }, [] { return true; }});
     player.setStereoOutput(stereo);
     std::string path = file;

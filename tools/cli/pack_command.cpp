@@ -4,11 +4,11 @@
 
 #include "command.h"
 
+#include "base/terminal_user_interface.h"
 #include "player/package_builder.h"
 #include "player/scene_list_file.h"
 #include "player/screensaver_hack.h"
 #include "program_files.h"
-#include "terminal_user_interface.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -107,7 +107,7 @@ int runPack(std::span<char* const> args)
     if (xscreensaver && *kind != PackKind::Exe && *kind != PackKind::ModuleFile)
         return usage();
 
-    TerminalUserInterface ui;
+    base::TerminalUserInterface ui;
     player::SceneList scenes;
     player::ListSettings settings;
     if (const base::Status loaded = player::loadSceneListFile(listPath, scenes, settings); !loaded) {

@@ -2,13 +2,13 @@
 // virtual clock of its frame rate with its music. A failed or interrupted
 // recording leaves nothing under the chosen name.
 
+#include "base/terminal_user_interface.h"
 #include "command.h"
 #include "frame_arguments.h"
 #include "program_files.h"
 #include "recording/music_capture.h"
 #include "recording/show_recorder.h"
 #include "recording/show_source.h"
-#include "terminal_user_interface.h"
 
 #include <atomic>
 #include <chrono>
@@ -50,7 +50,7 @@ void showProgress(long done, long total, std::chrono::steady_clock::time_point s
 
 base::Status record(const std::string& input, const recording::RecordOptions& options)
 {
-    TerminalUserInterface ui;
+    base::TerminalUserInterface ui;
     auto source = recording::openShowSource(input);
     if (!source)
         return base::fail(source.error().message);

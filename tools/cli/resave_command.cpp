@@ -5,11 +5,11 @@
 
 #include "command.h"
 #include "program_files.h"
-#include "terminal_user_interface.h"
 
 #include "animation/animation_context.h"
 #include "animation/playback.h"
 #include "base/paths.h"
+#include "base/terminal_user_interface.h"
 #include "engine/frame.h"
 #include "engine/viewport.h"
 #include "scene/color_chooser.h"
@@ -59,7 +59,7 @@ int runResave(std::span<char* const> args)
     const std::string input = args[0];
     const std::string output = args[1];
 
-    TerminalUserInterface ui; // what the editor would show goes to stderr
+    base::TerminalUserInterface ui; // what the editor would show goes to stderr
     NoColorChooser colors;
     scene::SceneContext context(ui, colors);
     animation::AnimationContext animation(context);

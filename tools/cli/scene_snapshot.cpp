@@ -2,17 +2,17 @@
 
 #include "animation/animation_context.h"
 #include "animation/playback.h"
+#include "base/paths.h"
+#include "base/terminal_user_interface.h"
 #include "engine/viewport.h"
 #include "player/package_reader.h"
+#include "recording/headless_generators.h"
 #include "scene/color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_context.h"
 #include "scene/textures.h"
-#include "base/paths.h"
-#include "recording/headless_generators.h"
 #include "storage/scene_io/legacy_import.h"
 #include "storage/scene_io/scene_loader.h"
-#include "terminal_user_interface.h"
 
 #include <stdlib.h> // Required for: mkdtemp()
 
@@ -58,7 +58,7 @@ private:
 base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, const std::string& programFolder,
                        const std::string& tempFolder, const SnapshotOptions& options)
 {
-    TerminalUserInterface ui;
+    base::TerminalUserInterface ui;
     NoColorChooser colors;
     scene::SceneContext context(ui, colors);
     animation::AnimationContext animation(context);

@@ -3,10 +3,10 @@
 
 #include "command.h"
 
+#include "base/terminal_user_interface.h"
 #include "info/info_tree.h"
 #include "program_files.h"
 #include "storage/used_files.h"
-#include "terminal_user_interface.h"
 
 #include <array>
 #include <cstdio>
@@ -58,7 +58,7 @@ int runUsedFiles(std::span<char* const> args)
     if (!programFolder.ends_with('/'))
         programFolder += '/';
 
-    TerminalUserInterface ui; // "Can`t find object :%s" lines go to stderr
+    base::TerminalUserInterface ui; // "Can`t find object :%s" lines go to stderr
     const base::Result<storage::UsedFiles> files =
         storage::scanUsedFiles(scenePath, storage::UsedFileFolders{programFolder, {}, {}}, ui);
     if (!files) {

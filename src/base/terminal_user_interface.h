@@ -1,5 +1,5 @@
 #pragma once
-// The user-interface service of a headless command: every message goes to
+// The user-interface service of a headless program: every message goes to
 // stderr as one line, and every question is answered No, so a command run
 // from a script never waits for a person and never does what it would ask
 // first.
@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace tessarine::cli {
+namespace tessarine::base {
 
-class TerminalUserInterface final : public base::UserInterface {
+class TerminalUserInterface final : public UserInterface {
 public:
     void showMessage(std::string_view text) override
     {
@@ -25,8 +25,8 @@ public:
         return false;
     }
     std::optional<std::string> enterText(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> chooseFile(const base::FileChooserRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseFile(const FileChooserRequest&) override { return std::nullopt; }
     void beep(int, int) override {}
 };
 
-} // namespace tessarine::cli
+} // namespace tessarine::base
