@@ -3,11 +3,10 @@
 #include "base/paths.h"
 #include "player/package_reader.h"
 #include "player/scene_list_file.h"
+#include "player/show_file_kind.h"
 
 #include <stdlib.h> // Required for: mkdtemp()
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,30 +14,6 @@
 namespace tessarine::recording {
 
 namespace {
-
-enum class SourceKind { package, list, scene };
-
-// By content where a file has a mark of its own, so a renamed file still
-// plays; a scene file has none and is what is left.
-SourceKind kindOf(const std::string& path)
-{
-    char head[5] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
-    if (start.starts_with("SCR01"))
-        return SourceKind::package;
-    if (start.starts_with("TSL"))
-        return SourceKind::list;
-    const std::size_t dot = path.rfind('.');
-    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    // A packaged show carries its package behind the program image.
-    if (extension == "ss" || extension == "scr" || extension == "exe")
-        return SourceKind::package;
-    return SourceKind::scene;
-}
 
 std::string makePrivateFolder()
 {
@@ -93,13 +68,15 @@ std::string ShowSource::listMusic(const std::string& sceneFolder) const
 base::Result<std::unique_ptr<ShowSource>> openShowSource(const std::string& input)
 {
     auto source = std::make_unique<ShowSource>();
-    switch (kindOf(input)) {
-    case SourceKind::scene:
+    switch (player::showFileKind(input)) {
+    case player::ShowFileKind::mesh:
+        return base::fail(input + ": an X file holds a mesh, not a show (tessarine-cli render draws it)");
+    case player::ShowFileKind::scene:
         if (!std::filesystem::is_regular_file(input))
             return base::fail(input + ": no such file");
         source->scenePath = input;
         return source;
-    case SourceKind::list: {
+    case player::ShowFileKind::list: {
         player::SceneList list;
         player::ListSettings settings;
         const base::Status loaded = player::loadSceneListFile(input, list, settings);
@@ -107,7 +84,7 @@ base::Result<std::unique_ptr<ShowSource>> openShowSource(const std::string& inpu
             return base::fail(loaded.message());
         return openListSource(list, settings, std::filesystem::absolute(input).parent_path().string() + "/");
     }
-    case SourceKind::package: {
+    case player::ShowFileKind::package: {
         source->isList = true;
         source->tempFolder = makePrivateFolder();
         if (source->tempFolder.empty())

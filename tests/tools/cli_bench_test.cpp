@@ -114,6 +114,10 @@ TEST_F(CliBench, RefusesBadArgumentsAndMissingFiles)
     EXPECT_EQ(runProcess({TESSARINE_CLI, "bench", m_scene, "--size", "0x10"}).status, 2);
     const auto missing = runProcess({TESSARINE_CLI, "bench", (m_folder / "none.tss").string()});
     EXPECT_NE(missing.status, 0);
+    // A mesh is no show: it is told so, not taken for an empty scene.
+    const auto mesh = runProcess({TESSARINE_CLI, "bench", TESSARINE_CORPUS "/x/dxsdk/tiger.x"});
+    EXPECT_EQ(mesh.status, 1);
+    EXPECT_NE(mesh.err.find("an X file holds a mesh, not a show"), std::string::npos) << mesh.err;
 }
 
 } // namespace

@@ -10,12 +10,11 @@
 #include "program_files.h"
 #include "scene_snapshot.h"
 
-#include "base/paths.h"
+#include "player/show_file_kind.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,15 +32,6 @@ int usage()
                "       tessarine-cli render SCENE.TSS --size WxH --out OUT.png [--time T]\n",
                stderr);
     return 2;
-}
-
-// An X file tells itself by its header; anything else is taken for a scene.
-bool isModelFile(const char* path)
-{
-    char head[4] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    return (in.gcount() == 4 && std::string_view(head, 4) == "xof ") || base::hasExtension(path, ".x");
 }
 
 // A key number, whole or between two keys.
@@ -144,7 +134,7 @@ int runRender(std::span<char* const> args)
     if (!file || out.empty() || width == 0)
         return usage();
     // A scene brings its own camera and background; a model has no keys.
-    const bool model = isModelFile(file);
+    const bool model = player::showFileKind(file) == player::ShowFileKind::mesh;
     if ((model && time) || (!model && modelOptions))
         return usage();
 

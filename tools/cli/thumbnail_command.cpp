@@ -7,17 +7,16 @@
 
 #include "command.h"
 #include "headless_render.h"
+#include "player/show_file_kind.h"
 #include "program_files.h"
 #include "scene_snapshot.h"
 
 #include <png.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,32 +32,6 @@ int usage()
 {
     std::fputs("usage: tessarine-cli thumbnail IN OUT.png SIZE\n", stderr);
     return 2;
-}
-
-enum class FileKind { model, package, scene };
-
-// By content where a file has a mark of its own, so a renamed file still
-// shows; a scene file has none and is what is left.
-FileKind kindOf(const std::string& path)
-{
-    char head[5] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
-    if (start.starts_with("xof "))
-        return FileKind::model;
-    if (start.starts_with("SCR01"))
-        return FileKind::package;
-    const std::size_t dot = path.rfind('.');
-    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "x")
-        return FileKind::model;
-    // A packaged show carries its package behind the program image.
-    if (extension == "ss" || extension == "scr" || extension == "exe")
-        return FileKind::package;
-    return FileKind::scene;
 }
 
 struct RgbaPicture {
@@ -147,10 +120,12 @@ base::Status drawThumbnail(const std::string& in, const std::string& out, int si
         return base::fail(target.error().message);
     const std::string programFolder = programFolderOf(defaultPlayerProgram());
     base::Status drawn;
-    switch (kindOf(in)) {
-    case FileKind::model: drawn = renderModel(*target, in, ModelView{}); break;
-    case FileKind::package: drawn = renderPackageSnapshot(*target, in, programFolder); break;
-    case FileKind::scene: drawn = renderSceneSnapshot(*target, in, programFolder); break;
+    switch (player::showFileKind(in)) {
+    case player::ShowFileKind::mesh: drawn = renderModel(*target, in, ModelView{}); break;
+    case player::ShowFileKind::package: drawn = renderPackageSnapshot(*target, in, programFolder); break;
+    // Its scenes lie beside it, if anywhere: none of them is the list's own.
+    case player::ShowFileKind::list: drawn = base::fail(in + ": a scene list has no picture of its own"); break;
+    case player::ShowFileKind::scene: drawn = renderSceneSnapshot(*target, in, programFolder); break;
     }
     if (!drawn)
         return drawn;
