@@ -87,83 +87,43 @@ Inflated inflateBounded(base::ByteView input, std::size_t limit)
 
 } // namespace
 
-BlockContainer::BlockContainer() : m_slots(1) {}
-
-BlockContainer::Slot* BlockContainer::findSlot(std::int32_t key)
-{
-    if (key < 0)
-        return nullptr;
-    const auto it = std::find_if(m_slots.begin(), m_slots.end(), [key](const Slot& slot) { return slot.key == key; });
-    return it == m_slots.end() ? nullptr : &*it;
-}
-
-const BlockContainer::Slot* BlockContainer::findSlot(std::int32_t key) const
-{
-    return const_cast<BlockContainer*>(this)->findSlot(key);
-}
-
 std::int32_t BlockContainer::add(std::int32_t key, base::ByteView bytes)
 {
     if (key < 0 || bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return -1;
     // Copied before any slot changes: the bytes may be a view of a block in this container.
-    base::Bytes copy(bytes.begin(), bytes.end());
-    Slot* slot = findSlot(key);
-    if (slot == nullptr) {
-        const auto freeSlot = std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.key < 0; });
-        slot = freeSlot != m_slots.end() ? &*freeSlot : &m_slots.emplace_back();
-        slot->key = key;
-    }
-    slot->data = std::move(copy);
-    return static_cast<std::int32_t>(slot - m_slots.data());
+    return m_slots.put(key, base::Bytes(bytes.begin(), bytes.end()));
 }
 
 std::optional<base::MutableByteView> BlockContainer::find(std::int32_t key)
 {
-    if (Slot* slot = findSlot(key))
+    if (KeyedSlots::Slot* slot = m_slots.find(key))
         return base::MutableByteView(slot->data);
     return std::nullopt;
 }
 
 std::optional<base::ByteView> BlockContainer::find(std::int32_t key) const
 {
-    if (const Slot* slot = findSlot(key))
+    if (const KeyedSlots::Slot* slot = m_slots.find(key))
         return base::ByteView(slot->data);
     return std::nullopt;
 }
 
-bool BlockContainer::remove(std::int32_t key)
-{
-    Slot* slot = findSlot(key);
-    if (slot == nullptr)
-        return false;
-    slot->key = -1;
-    base::Bytes().swap(slot->data);
-    return true;
-}
-
 std::int32_t BlockContainer::findContent(base::ByteView bytes) const
 {
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        const Slot& slot = m_slots[i];
-        if (slot.key >= 0 && std::ranges::equal(slot.data, bytes))
+    const auto slots = m_slots.all();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].live() && std::ranges::equal(slots[i].data, bytes))
             return static_cast<std::int32_t>(i);
     }
     return -1;
 }
 
-void BlockContainer::clear()
-{
-    m_slots.clear();
-    m_slots.shrink_to_fit();
-    m_slots.resize(1);
-}
-
 std::vector<BlockContainer::Block> BlockContainer::blocks() const
 {
     std::vector<Block> live;
-    for (const Slot& slot : m_slots) {
-        if (slot.key >= 0)
+    for (const KeyedSlots::Slot& slot : m_slots.all()) {
+        if (slot.live())
             live.push_back({slot.key, slot.data});
     }
     return live;
@@ -192,7 +152,7 @@ base::Status BlockContainer::parse(base::ByteView data)
         return table.error();
     const std::size_t entries = table->size() / tableEntrySize;
 
-    std::vector<Slot> slots;
+    std::vector<KeyedSlots::Slot> slots;
     slots.reserve(entries);
     base::Status status;
     for (std::size_t i = 0; i < entries; ++i) {
@@ -209,14 +169,13 @@ base::Status BlockContainer::parse(base::ByteView data)
             break;
         }
         // A negative key marks a free slot; it keeps its place but no data.
-        Slot& slot = slots.emplace_back();
+        KeyedSlots::Slot& slot = slots.emplace_back();
         if (key >= 0) {
             slot.key = key;
             slot.data.assign(block.begin(), block.end());
         }
     }
-    if (!slots.empty())
-        m_slots = std::move(slots);
+    m_slots.assign(std::move(slots));
     return status;
 }
 

@@ -14,6 +14,7 @@
 
 #include "base/little_endian.h"
 #include "base/result.h"
+#include "storage/keyed_slots.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,6 @@ public:
     // header claims (no package of the program comes near it).
     static constexpr std::size_t maxInflatedSize = std::size_t{1} << 30;
 
-    BlockContainer();
-
     // Copies the bytes in under `key` and returns the slot used, or -1 for a
     // negative key or a block too long for the 32-bit size field.
     std::int32_t add(std::int32_t key, base::ByteView bytes);
@@ -42,17 +41,17 @@ public:
     // or removed or the container is cleared or parsed; nullopt when absent.
     std::optional<base::MutableByteView> find(std::int32_t key);
     std::optional<base::ByteView> find(std::int32_t key) const;
-    bool remove(std::int32_t key);
+    bool remove(std::int32_t key) { return m_slots.remove(key); }
     // Slot of the first live block equal to `bytes` in length and content, or
     // -1. Only good for asking "is it there": the slot is not stable across a
     // serialize/parse round.
     std::int32_t findContent(base::ByteView bytes) const;
-    void clear();
+    void clear() { m_slots.clear(); }
 
     // Live blocks in slot order, as serialize writes them.
     std::vector<Block> blocks() const;
     // The highest slot in range, freed ones included (see RecordTable).
-    std::int32_t highestSlot() const { return static_cast<std::int32_t>(m_slots.size()) - 1; }
+    std::int32_t highestSlot() const { return m_slots.highestSlot(); }
 
     base::Bytes serialize() const;
     base::Status parse(base::ByteView data);
@@ -68,16 +67,7 @@ public:
     base::Status parseCompressed(base::ByteView data);
 
 private:
-    struct Slot {
-        std::int32_t key = -1; // negative: free
-        base::Bytes data;
-    };
-
-    Slot* findSlot(std::int32_t key);
-    const Slot* findSlot(std::int32_t key) const;
-
-    // Never empty; every slot is in range.
-    std::vector<Slot> m_slots;
+    KeyedSlots m_slots;
 };
 
 } // namespace tessarine::storage

@@ -8,20 +8,7 @@
 
 namespace tessarine::storage {
 
-RecordTable::RecordTable(std::size_t recordSize) : m_recordSize(recordSize), m_slots(1) {}
-
-RecordTable::Slot* RecordTable::findSlot(std::int32_t key)
-{
-    if (key < 0)
-        return nullptr;
-    const auto it = std::find_if(m_slots.begin(), m_slots.end(), [key](const Slot& slot) { return slot.key == key; });
-    return it == m_slots.end() ? nullptr : &*it;
-}
-
-const RecordTable::Slot* RecordTable::findSlot(std::int32_t key) const
-{
-    return const_cast<RecordTable*>(this)->findSlot(key);
-}
+RecordTable::RecordTable(std::size_t recordSize) : m_recordSize(recordSize) {}
 
 std::int32_t RecordTable::add(std::int32_t key, base::ByteView record)
 {
@@ -30,52 +17,28 @@ std::int32_t RecordTable::add(std::int32_t key, base::ByteView record)
     // Built before any slot changes: the record may be a view of one in this table.
     base::Bytes copy(m_recordSize, 0);
     std::copy_n(record.begin(), std::min(record.size(), m_recordSize), copy.begin());
-    Slot* slot = findSlot(key);
-    if (slot == nullptr) {
-        const auto freeSlot = std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.key < 0; });
-        slot = freeSlot != m_slots.end() ? &*freeSlot : &m_slots.emplace_back();
-        slot->key = key;
-    }
-    slot->data = std::move(copy);
-    return static_cast<std::int32_t>(slot - m_slots.data());
+    return m_slots.put(key, std::move(copy));
 }
 
 std::optional<base::MutableByteView> RecordTable::find(std::int32_t key)
 {
-    if (Slot* slot = findSlot(key))
+    if (KeyedSlots::Slot* slot = m_slots.find(key))
         return base::MutableByteView(slot->data);
     return std::nullopt;
 }
 
 std::optional<base::ByteView> RecordTable::find(std::int32_t key) const
 {
-    if (const Slot* slot = findSlot(key))
+    if (const KeyedSlots::Slot* slot = m_slots.find(key))
         return base::ByteView(slot->data);
     return std::nullopt;
-}
-
-bool RecordTable::remove(std::int32_t key)
-{
-    Slot* slot = findSlot(key);
-    if (slot == nullptr)
-        return false;
-    slot->key = -1;
-    base::Bytes().swap(slot->data);
-    return true;
-}
-
-void RecordTable::clear()
-{
-    m_slots.clear();
-    m_slots.shrink_to_fit();
-    m_slots.resize(1);
 }
 
 std::vector<RecordTable::Record> RecordTable::records() const
 {
     std::vector<Record> live;
-    for (const Slot& slot : m_slots) {
-        if (slot.key >= 0)
+    for (const KeyedSlots::Slot& slot : m_slots.all()) {
+        if (slot.live())
             live.push_back({slot.key, slot.data});
     }
     return live;
@@ -103,7 +66,7 @@ base::Status RecordTable::parse(base::ByteView data)
     const std::size_t entries = keys->size() / 4;
 
     const std::size_t whole = m_recordSize == 0 ? entries : std::min(entries, reader.remaining() / m_recordSize);
-    std::vector<Slot> slots(whole);
+    std::vector<KeyedSlots::Slot> slots(whole);
     for (std::size_t i = 0; i < whole; ++i) {
         const std::int32_t key = base::loadI32(*keys, i * 4);
         const base::ByteView record = reader.bytes(m_recordSize);
@@ -113,8 +76,7 @@ base::Status RecordTable::parse(base::ByteView data)
             slots[i].data.assign(record.begin(), record.end());
         }
     }
-    if (!slots.empty())
-        m_slots = std::move(slots);
+    m_slots.assign(std::move(slots));
     if (whole < entries)
         return base::fail("record table: record " + std::to_string(whole) + " of " + std::to_string(m_recordSize)
                           + " bytes runs past the end of the data");

@@ -12,6 +12,7 @@
 
 #include "base/little_endian.h"
 #include "base/result.h"
+#include "storage/keyed_slots.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,31 +41,22 @@ public:
     // or parsed. nullopt when absent.
     std::optional<base::MutableByteView> find(std::int32_t key);
     std::optional<base::ByteView> find(std::int32_t key) const;
-    bool remove(std::int32_t key);
-    void clear();
+    bool remove(std::int32_t key) { return m_slots.remove(key); }
+    void clear() { m_slots.clear(); }
 
     // Live records in slot order, as serialize writes them.
     std::vector<Record> records() const;
     // The highest slot in range, freed ones included: 0 for a fresh table,
     // one less than the count after parse. Slots are never given back, so it
     // tells how many the table has ever used.
-    std::int32_t highestSlot() const { return static_cast<std::int32_t>(m_slots.size()) - 1; }
+    std::int32_t highestSlot() const { return m_slots.highestSlot(); }
 
     base::Bytes serialize() const;
     base::Status parse(base::ByteView data);
 
 private:
-    struct Slot {
-        std::int32_t key = -1; // negative: free
-        base::Bytes data;      // recordSize() bytes while live
-    };
-
-    Slot* findSlot(std::int32_t key);
-    const Slot* findSlot(std::int32_t key) const;
-
     std::size_t m_recordSize;
-    // Never empty; every slot is in range.
-    std::vector<Slot> m_slots;
+    KeyedSlots m_slots;
 };
 
 } // namespace tessarine::storage
