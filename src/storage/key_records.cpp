@@ -1,84 +1,82 @@
 #include "storage/key_records.h"
 
+#include "storage/record_fields.h"
+
 namespace tessarine::storage {
+
+namespace {
+
+constexpr auto objectKeyFields = [](auto& io, auto& key) {
+    namespace f = object_key;
+    io(f::flag, key.flag);
+    io(f::position, key.position);
+    io(f::target, key.target);
+    io(f::up, key.up);
+};
+
+constexpr auto lightKeyFields = [](auto& io, auto& key) {
+    namespace f = light_key;
+    io(f::flag, key.flag);
+    io(f::position, key.position);
+    io(f::target, key.target);
+};
+
+constexpr auto cameraKeyFields = [](auto& io, auto& key) {
+    namespace f = camera_key;
+    io(f::flag, key.flag);
+    io(f::position, key.position);
+    io(f::target, key.target);
+    io(f::up, key.up);
+};
+
+constexpr auto fogKeyFields = [](auto& io, auto& key) {
+    namespace f = fog_key;
+    io(f::begin, key.begin);
+    io(f::end, key.end);
+    io(f::colorFlag, key.colorFlag);
+    io(f::color, key.color);
+};
+
+} // namespace
 
 base::Bytes encodeObjectKey(const ObjectKey& key)
 {
-    namespace f = object_key;
-    base::Bytes bytes(f::size, 0);
-    base::storeI32(bytes, f::flag.offset, key.flag);
-    storeFloat3(bytes, f::position.offset, key.position);
-    storeFloat3(bytes, f::target.offset, key.target);
-    storeFloat3(bytes, f::up.offset, key.up);
-    return bytes;
+    return encodeFields(key, object_key::size, objectKeyFields);
 }
 
 std::optional<ObjectKey> decodeObjectKey(base::ByteView bytes)
 {
-    namespace f = object_key;
-    if (bytes.size() < f::size)
-        return std::nullopt;
-    return ObjectKey{base::loadI32(bytes, f::flag.offset), loadFloat3(bytes, f::position.offset),
-                     loadFloat3(bytes, f::target.offset), loadFloat3(bytes, f::up.offset)};
+    return decodeFields<ObjectKey>(bytes, object_key::size, objectKeyFields);
 }
 
 base::Bytes encodeLightKey(const LightKey& key)
 {
-    namespace f = light_key;
-    base::Bytes bytes(f::size, 0);
-    base::storeI32(bytes, f::flag.offset, key.flag);
-    storeFloat3(bytes, f::position.offset, key.position);
-    storeFloat3(bytes, f::target.offset, key.target);
-    return bytes;
+    return encodeFields(key, light_key::size, lightKeyFields);
 }
 
 std::optional<LightKey> decodeLightKey(base::ByteView bytes)
 {
-    namespace f = light_key;
-    if (bytes.size() < f::size)
-        return std::nullopt;
-    return LightKey{base::loadI32(bytes, f::flag.offset), loadFloat3(bytes, f::position.offset),
-                    loadFloat3(bytes, f::target.offset)};
+    return decodeFields<LightKey>(bytes, light_key::size, lightKeyFields);
 }
 
 base::Bytes encodeCameraKey(const CameraKey& key)
 {
-    namespace f = camera_key;
-    base::Bytes bytes(f::size, 0);
-    base::storeI32(bytes, f::flag.offset, key.flag);
-    storeFloat3(bytes, f::position.offset, key.position);
-    storeFloat3(bytes, f::target.offset, key.target);
-    storeFloat3(bytes, f::up.offset, key.up);
-    return bytes;
+    return encodeFields(key, camera_key::size, cameraKeyFields);
 }
 
 std::optional<CameraKey> decodeCameraKey(base::ByteView bytes)
 {
-    namespace f = camera_key;
-    if (bytes.size() < f::size)
-        return std::nullopt;
-    return CameraKey{base::loadI32(bytes, f::flag.offset), loadFloat3(bytes, f::position.offset),
-                     loadFloat3(bytes, f::target.offset), loadFloat3(bytes, f::up.offset)};
+    return decodeFields<CameraKey>(bytes, camera_key::size, cameraKeyFields);
 }
 
 base::Bytes encodeFogKey(const FogKey& key)
 {
-    namespace f = fog_key;
-    base::Bytes bytes(f::size, 0);
-    base::storeF32(bytes, f::begin.offset, key.begin);
-    base::storeF32(bytes, f::end.offset, key.end);
-    base::storeI32(bytes, f::colorFlag.offset, key.colorFlag);
-    base::storeU32(bytes, f::color.offset, key.color);
-    return bytes;
+    return encodeFields(key, fog_key::size, fogKeyFields);
 }
 
 std::optional<FogKey> decodeFogKey(base::ByteView bytes)
 {
-    namespace f = fog_key;
-    if (bytes.size() < f::size)
-        return std::nullopt;
-    return FogKey{base::loadF32(bytes, f::begin.offset), base::loadF32(bytes, f::end.offset),
-                  base::loadI32(bytes, f::colorFlag.offset), base::loadU32(bytes, f::color.offset)};
+    return decodeFields<FogKey>(bytes, fog_key::size, fogKeyFields);
 }
 
 } // namespace tessarine::storage
