@@ -360,7 +360,10 @@ int run(double seconds)
                     leavingOut.renderer, culled.drawCalls, culled.triangles, culled.meshesLit, culled.objectsCulled);
         std::printf("  floor:    %.1f fps (%d draws a frame); leaving out what is out of view: %.1f fps\n",
                     everything.floor, objectCount, bothLeavingOut.floor);
-        std::printf("  ratio, everything drawn:        %.2f of the floor (target 0.80)\n", everything.ratio);
+        // The target is the still scene's. Spinning, the renderer lights every
+        // vertex by eight lights each frame, which the floor does not do at all.
+        std::printf("  ratio, everything drawn:        %.2f of the floor %s\n", everything.ratio,
+                    spin ? "(every object lit again; the floor lights nothing)" : "(target 0.80)");
         std::printf("  ratio, renderer leaving out:    %.2f of the floor\n", leavingOut.ratio);
         std::printf("  ratio, both leaving out:        %.2f of the floor leaving out\n", bothLeavingOut.ratio);
         std::printf("  heap allocations over %d rendered frames: %zu\n", renderedFrames, allocations);
