@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -144,13 +145,15 @@ TEST_F(Thumbnail, ModuleShowsItsFirstScene)
     }
 }
 
-// A file that is no model, scene or package: the program's icon, with its
-// transparent corners, scaled to the size asked for.
+// A file that is no model, scene or package, and a list, which has no
+// picture of its own: the program's icon, with its transparent corners,
+// scaled to the size asked for.
 TEST_F(Thumbnail, UnreadableFileGivesTheIcon)
 {
     writeBytes("noise.TSS", base::Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'c', 'e', 'n', 'e'});
-    for (const int size : {24, 300}) {
-        const PngPicture picture = thumbnail(path("noise.TSS"), size);
+    writeBytes("list.TSL", player::encodeSceneListFile(player::SceneList{}, player::ListSettings{}));
+    for (const auto& [file, size] : {std::pair{"noise.TSS", 24}, std::pair{"noise.TSS", 300}, std::pair{"list.TSL", 32}}) {
+        const PngPicture picture = thumbnail(path(file), size);
         ASSERT_EQ(picture.width, size);
         EXPECT_EQ(picture.height, size);
         EXPECT_TRUE(picture.hasAlpha);
