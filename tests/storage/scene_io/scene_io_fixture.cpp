@@ -5,7 +5,6 @@
 #include "engine/viewport.h"
 #include "engine/xfile/x_file_writer.h"
 #include "scene/scene.h"
-#include "storage/block_container.h"
 #include "storage/scene_file.h"
 
 #include <fstream>
@@ -13,32 +12,6 @@
 #include <random>
 
 namespace tessarine::storage {
-
-std::vector<std::int32_t> keysOf(base::ByteView container)
-{
-    BlockContainer parsed;
-    EXPECT_TRUE(parsed.parse(container));
-    std::vector<std::int32_t> keys;
-    for (const BlockContainer::Block& block : parsed.blocks())
-        keys.push_back(block.key);
-    return keys;
-}
-
-base::Bytes blockOf(base::ByteView container, std::int32_t key)
-{
-    BlockContainer parsed;
-    EXPECT_TRUE(parsed.parse(container));
-    const auto block = std::as_const(parsed).find(key);
-    return block ? base::Bytes(block->begin(), block->end()) : base::Bytes{};
-}
-
-base::Bytes containerOf(const std::vector<std::pair<std::int32_t, base::Bytes>>& blocks)
-{
-    BlockContainer built;
-    for (const auto& [key, bytes] : blocks)
-        built.add(key, bytes);
-    return built.serialize();
-}
 
 base::Bytes RecordingProceduralStore::writeBlock()
 {

@@ -12,6 +12,7 @@
 #include "scene/recording_color_chooser.h"
 #include "scene/scene_context.h"
 #include "storage/scene_io/procedural_texture_store.h"
+#include "support/byte_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tessarine::storage {
@@ -45,12 +45,10 @@ public:
     std::function<void()> onWrite;
 };
 
-// The keys of a serialised container in its order, and one of its blocks
-// (empty when absent).
-std::vector<std::int32_t> keysOf(base::ByteView container);
-base::Bytes blockOf(base::ByteView container, std::int32_t key);
-// Serialised from (key, bytes) pairs in the order given.
-base::Bytes containerOf(const std::vector<std::pair<std::int32_t, base::Bytes>>& blocks);
+// Containers built and taken apart by hand.
+using support::blockOf;
+using support::containerOf;
+using support::keysOf;
 
 class SceneIoFixture : public testing::Test {
 protected:
