@@ -1,11 +1,9 @@
 #include "scene_io_fixture.h"
 
 #include "animation/playback.h"
-#include "engine/mesh_builder.h"
-#include "engine/viewport.h"
-#include "engine/xfile/x_file_writer.h"
 #include "scene/scene.h"
 #include "storage/scene_file.h"
+#include "support/scene_rig.h"
 
 #include <fstream>
 #include <iterator>
@@ -32,11 +30,7 @@ base::Status RecordingProceduralStore::readBlock(base::ByteView bytes)
 
 SceneIoFixture::SceneIoFixture()
 {
-    context.frames.sceneFrame = engine::Frame::create();
-    rig = engine::Frame::create(*context.frames.sceneFrame);
-    context.frames.cameraFrame = engine::Frame::create(*rig);
-    context.frames.viewport = std::make_shared<engine::Viewport>(context.frames.cameraFrame, 800, 600);
-    context.environment.programFolder = std::string(TESSARINE_RESOURCES) + "/";
+    rig = support::buildShellFrames(context);
     context.hooks.showKey = [this](int key) { shownKeys.push_back(key); };
     scene::newScene(context);
     shownKeys.clear();
@@ -80,19 +74,8 @@ base::Bytes SceneIoFixture::readFile(const std::string& path) const
 
 std::string SceneIoFixture::writeCube(const std::string& name, std::uint32_t color)
 {
-    engine::MeshBuilder cube;
-    const std::vector<engine::Vector3> corners{
-        {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
-    };
-    const std::vector<std::uint32_t> faces{
-        4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 4, 7, 3, 4, 1, 2, 6, 5, 4, 3, 7, 6, 2, 4, 0, 1, 5, 4, 0,
-    };
-    EXPECT_EQ(cube.addFaces(corners, {}, faces), engine::ok);
-    EXPECT_EQ(cube.generateNormals(0.0f, 0), engine::ok);
-    cube.setColor(color);
     const std::string path = scratchPath(name);
-    const base::Status saved = engine::xfile::saveXFile(cube, path);
-    EXPECT_TRUE(saved) << saved.message();
+    support::writeCubeFile(path, color);
     return path;
 }
 
