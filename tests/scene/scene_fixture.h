@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ std::string caseName(const testing::TestParamInfo<Row>& row)
     return row.param.name;
 }
 
+// A picture's colour at (x, y) as 0xRRGGBB.
+using PicturePixels = std::function<std::uint32_t(int x, int y)>;
+
 class SceneFixture : public testing::Test {
 protected:
     SceneFixture();
@@ -37,6 +41,10 @@ protected:
     std::string scratchPath(const std::string& name);
     // A 24-bit BMP picture of width × height pixels, all of one colour.
     std::string writeBmp(const std::string& name, int width, int height, std::uint32_t rgb = 0x808080);
+    // A 24-bit BMP picture of width × height pixels, its rows stored from
+    // the top, or from the bottom as most files have them.
+    enum class Rows { fromTop, fromBottom };
+    std::string writeBmp(const std::string& name, int width, int height, const PicturePixels& rgb, Rows rows);
     // A small X file: a cube of side 2 centred on the origin, its faces of
     // `color` (alpha included), written with the program's own X writer.
     std::string writeCube(const std::string& name, std::uint32_t color = 0xFF3366CC);
