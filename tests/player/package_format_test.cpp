@@ -12,9 +12,9 @@ namespace tessarine::player {
 namespace {
 
 using base::Bytes;
+using support::bytesOf;
 using support::join;
 using support::words;
-using support::bytesOf;
 
 Bytes zeroText(std::string_view text)
 {

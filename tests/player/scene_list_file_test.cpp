@@ -12,9 +12,9 @@ namespace tessarine::player {
 namespace {
 
 using base::Bytes;
+using support::bytesOf;
 using support::join;
 using support::words;
-using support::bytesOf;
 using support::ScratchFolder;
 using support::writeFile;
 using Scene = SceneList::Scene;

@@ -64,7 +64,8 @@ SceneFileContent fullScene()
     scene.camera = CameraRecord{{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}};
     scene.cameraKeys = KeyTrack<CameraKey>{{2, cameraKeyAt(0.0f)}, {0, cameraKeyAt(4.0f)}};
     scene.fogKeys = {{5, FogKey{1.0f, 50.0f, 1, 0x00FF0000}}, {0, FogKey{10.0f, 200.0f, 0, 0}}};
-    scene.proceduralTextures = containerOf({{0, containerOf({{0, Bytes{1, 2, 3}}})}, {1, containerOf({{0, Bytes(108, 7)}})}});
+    scene.proceduralTextures =
+        containerOf({{0, containerOf({{0, Bytes{1, 2, 3}}})}, {1, containerOf({{0, Bytes(108, 7)}})}});
     return scene;
 }
 
@@ -340,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(s.objects.contains(3));
                        EXPECT_EQ(s.objects.at(4).record, objectNamed("b.x", 4.0f));
                    }},
-        DamageCase{"ObjectWithoutRecord", containerOf({{0, containerOf({{3, containerOf({{1, objectKeysTable({0})}})}})}}), 1,
+        DamageCase{"ObjectWithoutRecord",
+                   containerOf({{0, containerOf({{3, containerOf({{1, objectKeysTable({0})}})}})}}), 1,
                    [](const SceneFileContent& s) { EXPECT_TRUE(s.objects.empty()); }},
         DamageCase{"ObjectBeyondTheLastSlot",
                    containerOf({{0, containerOf({{300, objectBlock(objectNamed("x.x", 0.0f))},
