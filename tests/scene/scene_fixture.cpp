@@ -4,7 +4,6 @@
 #include "support/scene_rig.h"
 
 #include <fstream>
-#include <random>
 
 namespace tessarine::scene {
 
@@ -14,21 +13,11 @@ SceneFixture::SceneFixture()
     newScene(context);
 }
 
-SceneFixture::~SceneFixture()
-{
-    if (!m_scratch.empty())
-        std::filesystem::remove_all(m_scratch);
-}
-
 std::string SceneFixture::scratchPath(const std::string& name)
 {
-    if (m_scratch.empty()) {
-        std::random_device random;
-        m_scratch = std::filesystem::temp_directory_path()
-            / ("tessarine-scene-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directory(m_scratch);
-    }
-    return (m_scratch / name).string();
+    if (!m_scratch)
+        m_scratch.emplace();
+    return m_scratch->file(name);
 }
 
 std::string SceneFixture::writeBmp(const std::string& name, int width, int height, std::uint32_t rgb)

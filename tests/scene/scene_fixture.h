@@ -10,6 +10,7 @@
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_context.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,6 @@ using PicturePixels = std::function<std::uint32_t(int x, int y)>;
 class SceneFixture : public testing::Test {
 protected:
     SceneFixture();
-    ~SceneFixture() override;
 
     // A file in the scratch folder (made on first use).
     std::string scratchPath(const std::string& name);
@@ -63,7 +64,7 @@ protected:
     engine::FramePtr rig;
 
 private:
-    std::filesystem::path m_scratch;
+    std::optional<support::ScratchFolder> m_scratch;
 };
 
 } // namespace tessarine::scene

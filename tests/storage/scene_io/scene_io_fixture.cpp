@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace tessarine::storage {
 
@@ -38,23 +37,20 @@ SceneIoFixture::SceneIoFixture()
 
 SceneIoFixture::~SceneIoFixture()
 {
-    if (!m_scratch.empty()) {
+    // A test may have taken the folder's own rights away; the scratch
+    // folder can only go with them back.
+    if (m_scratch) {
         std::error_code ignored;
-        std::filesystem::permissions(m_scratch, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(m_scratch->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_scratch, ignored);
     }
 }
 
 std::string SceneIoFixture::scratchPath(const std::string& name)
 {
-    if (m_scratch.empty()) {
-        std::random_device random;
-        m_scratch = std::filesystem::temp_directory_path()
-            / ("tessarine-scene-io-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directory(m_scratch);
-    }
-    const std::filesystem::path path = m_scratch / name;
+    if (!m_scratch)
+        m_scratch.emplace();
+    const std::filesystem::path path = m_scratch->path() / name;
     std::filesystem::create_directories(path.parent_path());
     return path.string();
 }

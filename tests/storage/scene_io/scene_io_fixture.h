@@ -13,12 +13,14 @@
 #include "scene/scene_context.h"
 #include "storage/scene_io/procedural_texture_store.h"
 #include "support/byte_layouts.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,7 @@ protected:
     std::vector<int> shownKeys;
 
 private:
-    std::filesystem::path m_scratch;
+    std::optional<support::ScratchFolder> m_scratch;
 };
 
 // Vectors compared to a few millionths.
