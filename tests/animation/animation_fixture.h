@@ -25,9 +25,6 @@ std::string caseName(const testing::TestParamInfo<Row>& row)
     return row.param.name;
 }
 
-// A cube of side 2 centred on its frame's origin.
-engine::MeshBuilderPtr cubeMesh();
-
 class AnimationFixture : public testing::Test {
 protected:
     AnimationFixture();

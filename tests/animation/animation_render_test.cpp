@@ -4,8 +4,7 @@
 #include "animation/key_tracks.h"
 #include "animation/playback.h"
 #include "animation_fixture.h"
-#include "engine/gl/device.h"
-#include "engine/headless/headless_context.h"
+#include "support/headless_render.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +22,16 @@ class AnimationRender : public AnimationFixture {
 protected:
     void SetUp() override
     {
-        auto gl = engine::headless::HeadlessContext::create(width, height);
-        if (!gl && gl.error().message.rfind("EGL is not available", 0) == 0)
-            GTEST_SKIP() << gl.error().message;
-        ASSERT_TRUE(gl) << gl.error().message;
-        m_gl = std::move(*gl);
-        auto device = engine::gl::Device::create(width, height, m_gl->framebuffer());
-        ASSERT_TRUE(device) << device.error().message;
-        m_device = std::move(*device);
+        m_render.open(width, height);
+        if (!m_render.isOpen())
+            return;
         context.frames.viewport = std::make_shared<engine::Viewport>(context.frames.cameraFrame, width, height);
     }
 
     // The mean column of everything that is not background, or −1.
     double objectColumn()
     {
-        EXPECT_EQ(context.frames.sceneFrame->move(1.0f), engine::ok);
-        EXPECT_EQ(m_device->renderFrame(*context.frames.sceneFrame, *context.frames.viewport), engine::ok);
-        EXPECT_EQ(m_device->update(), engine::ok);
-        const std::vector<std::uint32_t> pixels = m_gl->readPixels();
+        const std::vector<std::uint32_t> pixels = m_render.render(*context.frames.sceneFrame, *context.frames.viewport);
         double sum = 0.0;
         int count = 0;
         for (int y = 0; y < height; ++y) {
@@ -54,8 +45,7 @@ protected:
         return count > 0 ? sum / count : -1.0;
     }
 
-    std::unique_ptr<engine::headless::HeadlessContext> m_gl;
-    std::unique_ptr<engine::gl::Device> m_device;
+    support::HeadlessRender m_render;
 };
 
 TEST_F(AnimationRender, TheObjectStandsAtEachRecordedPlace)

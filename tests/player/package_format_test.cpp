@@ -1,5 +1,6 @@
 #include "player/package_format.h"
 
+#include "support/byte_layouts.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,8 @@ namespace {
 
 using base::Bytes;
 using support::bytesOf;
-
-Bytes words(std::initializer_list<std::int32_t> values)
-{
-    base::ByteWriter writer;
-    for (const std::int32_t value : values)
-        writer.i32(value);
-    return writer.take();
-}
-
-Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
+using support::join;
+using support::words;
 
 Bytes zeroText(std::string_view text)
 {

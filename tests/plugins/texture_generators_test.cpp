@@ -1,6 +1,7 @@
 #include "plugins/texture_generators.h"
 
 #include "plugin_test_support.h"
+#include "support/byte_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,8 @@
 namespace tessarine::plugins {
 namespace {
 
-base::Bytes words(std::initializer_list<std::int32_t> values)
-{
-    base::ByteWriter writer;
-    for (const std::int32_t value : values)
-        writer.i32(value);
-    return writer.take();
-}
-
-base::Bytes join(std::initializer_list<base::Bytes> parts)
-{
-    base::Bytes all;
-    for (const base::Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
+using support::join;
+using support::words;
 
 // The records of a written block, n by n.
 std::vector<GeneratorRecord> storedRecords(const base::Bytes& block)

@@ -1,42 +1,31 @@
 #include "scene_fixture.h"
 
 #include "base/little_endian.h"
-#include "engine/mesh_builder.h"
-#include "engine/xfile/x_file_writer.h"
+#include "support/scene_rig.h"
 
 #include <fstream>
-#include <random>
 
 namespace tessarine::scene {
 
 SceneFixture::SceneFixture()
 {
-    context.frames.sceneFrame = engine::Frame::create();
-    rig = engine::Frame::create(*context.frames.sceneFrame);
-    context.frames.cameraFrame = engine::Frame::create(*rig);
-    context.frames.viewport = std::make_shared<engine::Viewport>(context.frames.cameraFrame, 800, 600);
-    context.environment.programFolder = std::string(TESSARINE_RESOURCES) + "/";
+    rig = support::buildShellFrames(context);
     newScene(context);
-}
-
-SceneFixture::~SceneFixture()
-{
-    if (!m_scratch.empty())
-        std::filesystem::remove_all(m_scratch);
 }
 
 std::string SceneFixture::scratchPath(const std::string& name)
 {
-    if (m_scratch.empty()) {
-        std::random_device random;
-        m_scratch = std::filesystem::temp_directory_path()
-            / ("tessarine-scene-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directory(m_scratch);
-    }
-    return (m_scratch / name).string();
+    if (!m_scratch)
+        m_scratch.emplace();
+    return m_scratch->file(name);
 }
 
 std::string SceneFixture::writeBmp(const std::string& name, int width, int height, std::uint32_t rgb)
+{
+    return writeBmp(name, width, height, [rgb](int, int) { return rgb; }, Rows::fromBottom);
+}
+
+std::string SceneFixture::writeBmp(const std::string& name, int width, int height, const PicturePixels& rgb, Rows rows)
 {
     const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
     const std::size_t pixelBytes = row * static_cast<std::size_t>(height);
@@ -47,16 +36,18 @@ std::string SceneFixture::writeBmp(const std::string& name, int width, int heigh
     base::storeU32(file, 10, 54);
     base::storeU32(file, 14, 40);
     base::storeI32(file, 18, width);
-    base::storeI32(file, 22, height);
+    base::storeI32(file, 22, rows == Rows::fromTop ? -height : height);
     base::storeU16(file, 26, 1);
     base::storeU16(file, 28, 24);
     base::storeU32(file, 34, static_cast<std::uint32_t>(pixelBytes));
     for (int y = 0; y < height; ++y) {
+        const int stored = rows == Rows::fromTop ? y : height - 1 - y;
         for (int x = 0; x < width; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x) * 3;
-            file[at] = static_cast<std::uint8_t>(rgb & 0xFF);
-            file[at + 1] = static_cast<std::uint8_t>(rgb >> 8 & 0xFF);
-            file[at + 2] = static_cast<std::uint8_t>(rgb >> 16 & 0xFF);
+            const std::uint32_t color = rgb(x, y);
+            const std::size_t at = 54 + static_cast<std::size_t>(stored) * row + static_cast<std::size_t>(x) * 3;
+            file[at] = static_cast<std::uint8_t>(color & 0xFF);
+            file[at + 1] = static_cast<std::uint8_t>(color >> 8 & 0xFF);
+            file[at + 2] = static_cast<std::uint8_t>(color >> 16 & 0xFF);
         }
     }
     const std::string path = scratchPath(name);
@@ -67,19 +58,8 @@ std::string SceneFixture::writeBmp(const std::string& name, int width, int heigh
 
 std::string SceneFixture::writeCube(const std::string& name, std::uint32_t color)
 {
-    engine::MeshBuilder cube;
-    const std::vector<engine::Vector3> corners{
-        {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
-    };
-    const std::vector<std::uint32_t> faces{
-        4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 4, 7, 3, 4, 1, 2, 6, 5, 4, 3, 7, 6, 2, 4, 0, 1, 5, 4, 0,
-    };
-    EXPECT_EQ(cube.addFaces(corners, {}, faces), engine::ok);
-    EXPECT_EQ(cube.generateNormals(0.0f, 0), engine::ok);
-    cube.setColor(color);
     const std::string path = scratchPath(name);
-    const base::Status saved = engine::xfile::saveXFile(cube, path);
-    EXPECT_TRUE(saved) << saved.message();
+    support::writeCubeFile(path, color);
     return path;
 }
 

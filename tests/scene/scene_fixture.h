@@ -10,12 +10,15 @@
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_context.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,15 +31,21 @@ std::string caseName(const testing::TestParamInfo<Row>& row)
     return row.param.name;
 }
 
+// A picture's colour at (x, y) as 0xRRGGBB.
+using PicturePixels = std::function<std::uint32_t(int x, int y)>;
+
 class SceneFixture : public testing::Test {
 protected:
     SceneFixture();
-    ~SceneFixture() override;
 
     // A file in the scratch folder (made on first use).
     std::string scratchPath(const std::string& name);
     // A 24-bit BMP picture of width × height pixels, all of one colour.
     std::string writeBmp(const std::string& name, int width, int height, std::uint32_t rgb = 0x808080);
+    // A 24-bit BMP picture of width × height pixels, its rows stored from
+    // the top, or from the bottom as most files have them.
+    enum class Rows { fromTop, fromBottom };
+    std::string writeBmp(const std::string& name, int width, int height, const PicturePixels& rgb, Rows rows);
     // A small X file: a cube of side 2 centred on the origin, its faces of
     // `color` (alpha included), written with the program's own X writer.
     std::string writeCube(const std::string& name, std::uint32_t color = 0xFF3366CC);
@@ -55,7 +64,7 @@ protected:
     engine::FramePtr rig;
 
 private:
-    std::filesystem::path m_scratch;
+    std::optional<support::ScratchFolder> m_scratch;
 };
 
 } // namespace tessarine::scene

@@ -2,11 +2,10 @@
 // file as "Load Object" places it, in front of the default camera, with a
 // point light added as the "Lights" menu adds one.
 
-#include "engine/gl/device.h"
-#include "engine/headless/headless_context.h"
 #include "scene/scene_light.h"
 #include "scene/scene_object.h"
 #include "scene_fixture.h"
+#include "support/headless_render.h"
 
 #include <gtest/gtest.h>
 
@@ -30,27 +29,19 @@ class SceneRender : public SceneFixture {
 protected:
     void SetUp() override
     {
-        auto gl = engine::headless::HeadlessContext::create(width, height);
-        if (!gl && gl.error().message.rfind("EGL is not available", 0) == 0)
-            GTEST_SKIP() << gl.error().message;
-        ASSERT_TRUE(gl) << gl.error().message;
-        m_gl = std::move(*gl);
-        auto device = engine::gl::Device::create(width, height, m_gl->framebuffer());
-        ASSERT_TRUE(device) << device.error().message;
-        m_device = std::move(*device);
+        m_render.open(width, height);
+        if (!m_render.isOpen())
+            return;
         // As the shell sets up its device.
-        ASSERT_EQ(m_device->setRenderMode(0x23u), engine::ok);
-        ASSERT_EQ(m_device->setShadeMode(engine::ShadeMode::phong), engine::ok);
+        ASSERT_EQ(m_render.device().setRenderMode(0x23u), engine::ok);
+        ASSERT_EQ(m_render.device().setShadeMode(engine::ShadeMode::phong), engine::ok);
         context.frames.viewport = std::make_shared<engine::Viewport>(context.frames.cameraFrame, width, height);
         newScene(context);
     }
 
     std::vector<std::uint32_t> render()
     {
-        EXPECT_EQ(context.frames.sceneFrame->move(1.0f), engine::ok);
-        EXPECT_EQ(m_device->renderFrame(*context.frames.sceneFrame, *context.frames.viewport), engine::ok);
-        EXPECT_EQ(m_device->update(), engine::ok);
-        return m_gl->readPixels();
+        return m_render.render(*context.frames.sceneFrame, *context.frames.viewport);
     }
 
     // The brightest pixel of the middle of the view, where the object stands.
@@ -64,8 +55,7 @@ protected:
         return brightest;
     }
 
-    std::unique_ptr<engine::headless::HeadlessContext> m_gl;
-    std::unique_ptr<engine::gl::Device> m_device;
+    support::HeadlessRender m_render;
 };
 
 TEST_F(SceneRender, AnObjectInFrontOfTheDefaultCameraIsLitByAPointLight)

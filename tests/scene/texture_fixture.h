@@ -8,13 +8,9 @@
 #include "scene_fixture.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace tessarine::scene {
-
-// A picture's colour at (x, y) as 0xRRGGBB.
-using PicturePixels = std::function<std::uint32_t(int x, int y)>;
 
 class TextureFixture : public SceneFixture {
 protected:

@@ -2,11 +2,10 @@
 // picture, the transparent colour lets the background through, and a
 // chrome wrap reflects differently once the camera has moved.
 
-#include "engine/gl/device.h"
-#include "engine/headless/headless_context.h"
 #include "engine/image/picture.h"
 #include "scene/scene_object.h"
 #include "scene/textures.h"
+#include "support/headless_render.h"
 #include "texture_fixture.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +43,10 @@ class TextureRender : public TextureFixture {
 protected:
     void SetUp() override
     {
-        auto gl = engine::headless::HeadlessContext::create(width, height);
-        if (!gl && gl.error().message.rfind("EGL is not available", 0) == 0)
-            GTEST_SKIP() << gl.error().message;
-        ASSERT_TRUE(gl) << gl.error().message;
-        m_gl = std::move(*gl);
-        auto device = engine::gl::Device::create(width, height, m_gl->framebuffer());
-        ASSERT_TRUE(device) << device.error().message;
-        m_device = std::move(*device);
-        ASSERT_EQ(m_device->setRenderMode(0x23u), engine::ok);
+        m_render.open(width, height);
+        if (!m_render.isOpen())
+            return;
+        ASSERT_EQ(m_render.device().setRenderMode(0x23u), engine::ok);
         context.frames.viewport = std::make_shared<engine::Viewport>(context.frames.cameraFrame, width, height);
         newScene(context);
         // Full white ambient light: a lit texel is the picture's own colour.
@@ -66,10 +60,7 @@ protected:
 
     std::vector<std::uint32_t> render()
     {
-        EXPECT_EQ(context.frames.sceneFrame->move(1.0f), engine::ok);
-        EXPECT_EQ(m_device->renderFrame(*context.frames.sceneFrame, *context.frames.viewport), engine::ok);
-        EXPECT_EQ(m_device->update(), engine::ok);
-        return m_gl->readPixels();
+        return m_render.render(*context.frames.sceneFrame, *context.frames.viewport);
     }
 
     static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
@@ -77,8 +68,7 @@ protected:
         return pixels[static_cast<std::size_t>(y * width + x)] & 0xFFFFFFu;
     }
 
-    std::unique_ptr<engine::headless::HeadlessContext> m_gl;
-    std::unique_ptr<engine::gl::Device> m_device;
+    support::HeadlessRender m_render;
 };
 
 TEST_F(TextureRender, APictureCardShowsThePicturesColourAtItsCentre)

@@ -1,5 +1,7 @@
 #include "storage/block_container.h"
 
+#include "support/byte_layouts.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -13,23 +15,8 @@ namespace tessarine::storage {
 namespace {
 
 using base::Bytes;
-
-// Little-endian 32-bit words, the way the layouts are written in the tables.
-Bytes words(std::initializer_list<std::int32_t> values)
-{
-    base::ByteWriter writer;
-    for (const std::int32_t value : values)
-        writer.i32(value);
-    return writer.take();
-}
-
-Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
+using support::join;
+using support::words;
 
 std::vector<std::int32_t> keysOf(const BlockContainer& container)
 {

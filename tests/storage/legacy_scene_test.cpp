@@ -1,5 +1,7 @@
 #include "storage/legacy_scene.h"
 
+#include "support/legacy_scene_image.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,75 +20,7 @@ namespace {
 
 using base::Bytes;
 using base::ByteView;
-
-// An old scene image written field by field at the offsets of the old
-// tables, and its file: the head, then the image with its zero runs as "ABS".
-class LegacyImage {
-public:
-    LegacyImage& u32(std::size_t offset, std::uint32_t value)
-    {
-        grow(offset + 4);
-        for (std::size_t i = 0; i < 4; ++i)
-            m_image[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        return *this;
-    }
-    LegacyImage& i32(std::size_t offset, std::int32_t value) { return u32(offset, static_cast<std::uint32_t>(value)); }
-    LegacyImage& f32(std::size_t offset, float value) { return u32(offset, std::bit_cast<std::uint32_t>(value)); }
-    LegacyImage& f32x3(std::size_t offset, float x, float y, float z)
-    {
-        return f32(offset, x).f32(offset + 4, y).f32(offset + 8, z);
-    }
-    LegacyImage& text(std::size_t offset, const std::string& value)
-    {
-        grow(offset + value.size());
-        std::copy(value.begin(), value.end(), m_image.begin() + static_cast<std::ptrdiff_t>(offset));
-        return *this;
-    }
-
-    Bytes encoded() const
-    {
-        Bytes out;
-        std::size_t at = 0;
-        while (at < m_image.size()) {
-            std::size_t run = 0;
-            while (at + run < m_image.size() && m_image[at + run] == 0 && run < 0xFFFF)
-                ++run;
-            if (run >= 6) {
-                out.insert(out.end(), {'A', 'B', 'S', static_cast<std::uint8_t>(run), static_cast<std::uint8_t>(run >> 8)});
-                at += run;
-            } else {
-                out.push_back(m_image[at++]);
-            }
-        }
-        return out;
-    }
-
-    Bytes file(float version = 0.92f) const { return legacyFile(encoded(), version); }
-
-    static Bytes legacyFile(const Bytes& encoded, float version, std::uint32_t length = 0xFFFFFFFF)
-    {
-        Bytes out(43 + encoded.size(), 0);
-        std::copy_n("TSR scene file, old version", 27, out.begin());
-        const auto put = [&out](std::size_t offset, std::uint32_t value) {
-            for (std::size_t i = 0; i < 4; ++i)
-                out[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        };
-        put(31, std::bit_cast<std::uint32_t>(version));
-        put(35, 0xDEADBEEF);
-        put(39, length == 0xFFFFFFFF ? static_cast<std::uint32_t>(encoded.size()) : length);
-        std::copy(encoded.begin(), encoded.end(), out.begin() + 43);
-        return out;
-    }
-
-private:
-    void grow(std::size_t size)
-    {
-        if (m_image.size() < size)
-            m_image.resize(size, 0);
-    }
-
-    Bytes m_image;
-};
+using support::LegacySceneImage;
 
 // The record a new object starts with, as the scene model will give it.
 Bytes newMaterial()
@@ -134,15 +68,15 @@ constexpr const char* version = "Only V0.92a and V0.91 scene files can be import
 INSTANTIATE_TEST_SUITE_P(
     Cases, LegacyHead,
     testing::Values(HeadCase{"Empty", {}, invalid},
-                    HeadCase{"ShorterThanTheHead", cutTo(LegacyImage::legacyFile({}, 0.92f), 42), invalid},
-                    HeadCase{"WrongMagic", withMagic(LegacyImage::legacyFile({}, 0.92f), 'X'), invalid},
-                    HeadCase{"WrongMagicBeforeWrongVersion", withMagic(LegacyImage::legacyFile({}, 0.95f), 't'), invalid},
-                    HeadCase{"Version095", LegacyImage::legacyFile({}, 0.95f), version},
-                    HeadCase{"Version090", LegacyImage::legacyFile({}, 0.90f), version},
-                    HeadCase{"VersionNaN", LegacyImage::legacyFile({}, std::numeric_limits<float>::quiet_NaN()), version},
-                    HeadCase{"Version091", LegacyImage::legacyFile({}, 0.91f), nullptr},
-                    HeadCase{"Version092", LegacyImage::legacyFile({}, 0.92f), nullptr},
-                    HeadCase{"Version093", LegacyImage::legacyFile({}, 0.93f), nullptr}),
+                    HeadCase{"ShorterThanTheHead", cutTo(LegacySceneImage::fileOf({}, 0.92f), 42), invalid},
+                    HeadCase{"WrongMagic", withMagic(LegacySceneImage::fileOf({}, 0.92f), 'X'), invalid},
+                    HeadCase{"WrongMagicBeforeWrongVersion", withMagic(LegacySceneImage::fileOf({}, 0.95f), 't'), invalid},
+                    HeadCase{"Version095", LegacySceneImage::fileOf({}, 0.95f), version},
+                    HeadCase{"Version090", LegacySceneImage::fileOf({}, 0.90f), version},
+                    HeadCase{"VersionNaN", LegacySceneImage::fileOf({}, std::numeric_limits<float>::quiet_NaN()), version},
+                    HeadCase{"Version091", LegacySceneImage::fileOf({}, 0.91f), nullptr},
+                    HeadCase{"Version092", LegacySceneImage::fileOf({}, 0.92f), nullptr},
+                    HeadCase{"Version093", LegacySceneImage::fileOf({}, 0.93f), nullptr}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct ExpansionCase {
@@ -208,9 +142,9 @@ TEST(LegacyExpansion, KeepsABoundedNumberOfMessages)
 constexpr std::size_t settingsAt = 145020;
 constexpr std::size_t fogKeysAt = 1517440;
 
-LegacyImage sampleScene()
+LegacySceneImage sampleScene()
 {
-    LegacyImage image;
+    LegacySceneImage image;
     // Colours and fog.
     image.u32(25500, 0x00102030).u32(25504, 0x00405060).u32(25508, 0x00708090).i32(25512, 1);
     image.f32(25540, 5.0f).f32(25544, 300.0f);
@@ -325,7 +259,7 @@ TEST(LegacyScene, SkipsFogKeysOutsideOneTo99AndOfOtherTypes)
 TEST(LegacyScene, FogKeysNeedTheAnimationSwitchAndACount)
 {
     for (const auto& [animate, count] : {std::pair{0.0f, 6.0f}, std::pair{1.0f, 0.0f}, std::pair{0.5f, 6.0f}}) {
-        LegacyImage image = sampleScene();
+        LegacySceneImage image = sampleScene();
         image.f32(settingsAt + 68, animate).f32(settingsAt + 72, count);
         const base::Result<LegacyScene> scene = decodeLegacyScene(image.file(), newMaterial());
         ASSERT_TRUE(scene.ok());
@@ -438,7 +372,7 @@ TEST(LegacyScene, KeyBlocksGoToTheSlotsTheirListsName)
 
 TEST(LegacyScene, ZeroViewDistancesTakeTheDefaults)
 {
-    LegacyImage image = sampleScene();
+    LegacySceneImage image = sampleScene();
     image.f32(settingsAt + 48, 0.0f).f32(settingsAt + 52, 0.0f);
     const base::Result<LegacyScene> scene = decodeLegacyScene(image.file(), newMaterial());
     ASSERT_TRUE(scene.ok());
@@ -457,7 +391,7 @@ class LegacyLastKey : public testing::TestWithParam<LastKeyCase> {};
 TEST_P(LegacyLastKey, StaysWithinTheOldTables)
 {
     const LastKeyCase& c = GetParam();
-    LegacyImage image = sampleScene();
+    LegacySceneImage image = sampleScene();
     image.f32(settingsAt + 16, c.stored);
     const base::Result<LegacyScene> scene = decodeLegacyScene(image.file(), newMaterial());
     ASSERT_TRUE(scene.ok());
@@ -479,15 +413,15 @@ TEST(LegacyScene, ReadsNoFurtherThanTheLengthField)
     Bytes encoded{'A', 'B', 'S', 0x00, 0x00};
     const std::string mesh = "cut.x";
     encoded.insert(encoded.end(), mesh.begin(), mesh.end());
-    const base::Result<LegacyScene> whole = decodeLegacyScene(LegacyImage::legacyFile(encoded, 0.91f), newMaterial());
+    const base::Result<LegacyScene> whole = decodeLegacyScene(LegacySceneImage::fileOf(encoded, 0.91f), newMaterial());
     ASSERT_TRUE(whole.ok());
     EXPECT_EQ(whole->content.objects.at(0).record.fileName, "cut.x");
 
-    const base::Result<LegacyScene> cut = decodeLegacyScene(LegacyImage::legacyFile(encoded, 0.91f, 7), newMaterial());
+    const base::Result<LegacyScene> cut = decodeLegacyScene(LegacySceneImage::fileOf(encoded, 0.91f, 7), newMaterial());
     ASSERT_TRUE(cut.ok());
     EXPECT_EQ(cut->content.objects.at(0).record.fileName, "cu");
 
-    const base::Result<LegacyScene> longer = decodeLegacyScene(LegacyImage::legacyFile(encoded, 0.91f, 1000), newMaterial());
+    const base::Result<LegacyScene> longer = decodeLegacyScene(LegacySceneImage::fileOf(encoded, 0.91f, 1000), newMaterial());
     ASSERT_TRUE(longer.ok());
     EXPECT_EQ(longer->content.objects.at(0).record.fileName, "cut.x");
 }
@@ -495,7 +429,7 @@ TEST(LegacyScene, ReadsNoFurtherThanTheLengthField)
 TEST(LegacyScene, PassesTheRunMessagesOn)
 {
     const Bytes encoded{'x', 'S', 'B', 'A', 0x05, 0x00, 0x00, 'y'};
-    const base::Result<LegacyScene> scene = decodeLegacyScene(LegacyImage::legacyFile(encoded, 0.92f), newMaterial());
+    const base::Result<LegacyScene> scene = decodeLegacyScene(LegacySceneImage::fileOf(encoded, 0.92f), newMaterial());
     ASSERT_TRUE(scene.ok());
     EXPECT_EQ(scene->warnings, std::vector<std::string>{"m:1.000000 k:5.000000"});
     EXPECT_EQ(scene->content.objects.at(0).record.fileName, "x");

@@ -1,5 +1,7 @@
 #include "storage/record_table.h"
 
+#include "support/byte_layouts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,24 +14,10 @@ namespace tessarine::storage {
 namespace {
 
 using base::Bytes;
-
-Bytes words(std::initializer_list<std::int32_t> values)
-{
-    base::ByteWriter writer;
-    for (const std::int32_t value : values)
-        writer.i32(value);
-    return writer.take();
-}
+using support::join;
+using support::words;
 
 Bytes filled(std::size_t size, std::uint8_t value) { return Bytes(size, value); }
-
-Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 std::vector<std::int32_t> keysOf(const RecordTable& table)
 {

@@ -2,6 +2,7 @@
 
 #include "storage/block_container.h"
 #include "storage/record_table.h"
+#include "support/byte_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,50 +18,12 @@ namespace tessarine::storage {
 namespace {
 
 using base::Bytes;
+using support::blockOf;
+using support::containerOf;
+using support::join;
+using support::keysOf;
+using support::words;
 using base::ByteView;
-
-Bytes words(std::initializer_list<std::int32_t> values)
-{
-    base::ByteWriter writer;
-    for (const std::int32_t value : values)
-        writer.i32(value);
-    return writer.take();
-}
-
-Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// A container serialised from (key, bytes) pairs in the order given.
-Bytes container(std::initializer_list<std::pair<std::int32_t, Bytes>> blocks)
-{
-    BlockContainer built;
-    for (const auto& [key, bytes] : blocks)
-        built.add(key, bytes);
-    return built.serialize();
-}
-
-std::vector<std::int32_t> keysOf(ByteView bytes)
-{
-    BlockContainer parsed;
-    EXPECT_TRUE(parsed.parse(bytes));
-    std::vector<std::int32_t> keys;
-    for (const BlockContainer::Block& block : parsed.blocks())
-        keys.push_back(block.key);
-    return keys;
-}
-
-Bytes blockOf(ByteView bytes, std::int32_t key)
-{
-    BlockContainer parsed;
-    EXPECT_TRUE(parsed.parse(bytes));
-    const auto block = parsed.find(key);
-    return block ? Bytes(block->begin(), block->end()) : Bytes{};
-}
 
 ObjectRecord objectNamed(const std::string& name, float x)
 {
@@ -101,7 +64,8 @@ SceneFileContent fullScene()
     scene.camera = CameraRecord{{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}};
     scene.cameraKeys = KeyTrack<CameraKey>{{2, cameraKeyAt(0.0f)}, {0, cameraKeyAt(4.0f)}};
     scene.fogKeys = {{5, FogKey{1.0f, 50.0f, 1, 0x00FF0000}}, {0, FogKey{10.0f, 200.0f, 0, 0}}};
-    scene.proceduralTextures = container({{0, container({{0, Bytes{1, 2, 3}}})}, {1, container({{0, Bytes(108, 7)}})}});
+    scene.proceduralTextures =
+        containerOf({{0, containerOf({{0, Bytes{1, 2, 3}}})}, {1, containerOf({{0, Bytes(108, 7)}})}});
     return scene;
 }
 
@@ -258,8 +222,8 @@ TEST(SceneFile, DecodeKeepsTheStoredCurrentKeyForTheLoaderToIgnore)
 
 TEST(SceneFile, FileWithoutFogOrProceduralBlocksDecodesThemEmpty)
 {
-    const Bytes written = container(
-        {{30, words({0})}, {60, encodeSettingsRecord({})}, {90, container({{0, encodeCameraRecord({})}})}});
+    const Bytes written = containerOf(
+        {{30, words({0})}, {60, encodeSettingsRecord({})}, {90, containerOf({{0, encodeCameraRecord({})}})}});
     const DecodedSceneFile decoded = decodeSceneFile(written);
     EXPECT_TRUE(decoded.skipped.empty());
     EXPECT_TRUE(decoded.content.fogKeys.empty());
@@ -277,7 +241,7 @@ TEST(SceneFile, ReadsTheMarkedFormUnderItsKeys)
     const SceneFileContent scene = fullScene();
     const Bytes plain = encodeSceneFile(scene);
     const Bytes marked = join({Bytes{'D', '@', '_'},
-                               container({{115, blockOf(plain, 110)},
+                               containerOf({{115, blockOf(plain, 110)},
                                           {70, blockOf(plain, 60)},
                                           {100, blockOf(plain, 90)},
                                           {10, blockOf(plain, 0)},
@@ -334,7 +298,7 @@ TEST_P(SceneFileDamage, KeepsWhatIsWhole)
     c.check(decoded.content);
 }
 
-Bytes objectBlock(const ObjectRecord& record) { return container({{0, encodeObjectRecord(record)}}); }
+Bytes objectBlock(const ObjectRecord& record) { return containerOf({{0, encodeObjectRecord(record)}}); }
 
 Bytes shortened(Bytes bytes, std::size_t by)
 {
@@ -365,22 +329,23 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const SceneFileContent& s) { EXPECT_EQ(s, SceneFileContent{}); }},
         DamageCase{"MarkerAlone", Bytes{'D', '@', '_'}, 1,
                    [](const SceneFileContent& s) { EXPECT_EQ(s, SceneFileContent{}); }},
-        DamageCase{"ShortSettings", container({{60, Bytes(323, 1)}}), 1,
+        DamageCase{"ShortSettings", containerOf({{60, Bytes(323, 1)}}), 1,
                    [](const SceneFileContent& s) { EXPECT_FALSE(s.settings); }},
-        DamageCase{"EmptyBlocksAreAbsent", container({{0, {}}, {30, {}}, {60, {}}, {90, {}}, {100, {}}, {110, {}}}), 0,
+        DamageCase{"EmptyBlocksAreAbsent", containerOf({{0, {}}, {30, {}}, {60, {}}, {90, {}}, {100, {}}, {110, {}}}), 0,
                    [](const SceneFileContent& s) { EXPECT_EQ(s, SceneFileContent{}); }},
         DamageCase{"ShortObjectRecordLeavesItsSlotFree",
-                   container({{0, container({{3, container({{0, Bytes(943, 0)}})},
+                   containerOf({{0, containerOf({{3, containerOf({{0, Bytes(943, 0)}})},
                                              {4, objectBlock(objectNamed("b.x", 4.0f))}})}}),
                    1,
                    [](const SceneFileContent& s) {
                        EXPECT_FALSE(s.objects.contains(3));
                        EXPECT_EQ(s.objects.at(4).record, objectNamed("b.x", 4.0f));
                    }},
-        DamageCase{"ObjectWithoutRecord", container({{0, container({{3, container({{1, objectKeysTable({0})}})}})}}), 1,
+        DamageCase{"ObjectWithoutRecord",
+                   containerOf({{0, containerOf({{3, containerOf({{1, objectKeysTable({0})}})}})}}), 1,
                    [](const SceneFileContent& s) { EXPECT_TRUE(s.objects.empty()); }},
         DamageCase{"ObjectBeyondTheLastSlot",
-                   container({{0, container({{300, objectBlock(objectNamed("x.x", 0.0f))},
+                   containerOf({{0, containerOf({{300, objectBlock(objectNamed("x.x", 0.0f))},
                                              {299, objectBlock(objectNamed("y.x", 0.0f))}})}}),
                    1,
                    [](const SceneFileContent& s) {
@@ -388,34 +353,34 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(s.objects.contains(299));
                    }},
         DamageCase{"SlotStoredTwiceKeepsTheFirst",
-                   container({{0, join({words({2, 8, 4 + 8 + 944, 8, 4 + 8 + 944}),
+                   containerOf({{0, join({words({2, 8, 4 + 8 + 944, 8, 4 + 8 + 944}),
                                         objectBlock(objectNamed("first.x", 0.0f)),
                                         objectBlock(objectNamed("second.x", 0.0f))})}}), 1,
                    [](const SceneFileContent& s) { EXPECT_EQ(s.objects.at(8).record.fileName, "first.x"); }},
         DamageCase{"KeyTableCutShortKeepsWholeKeys",
-                   container({{0, container({{2, container({{0, encodeObjectRecord(objectNamed("k.x", 0.0f))},
+                   containerOf({{0, containerOf({{2, containerOf({{0, encodeObjectRecord(objectNamed("k.x", 0.0f))},
                                                             {1, shortened(objectKeysTable({0, 5, 9}), 10)}})}})}}), 1,
                    [](const SceneFileContent& s) {
                        ASSERT_TRUE(s.objects.at(2).keys);
                        EXPECT_EQ(*s.objects.at(2).keys,
                                  (KeyTrack<ObjectKey>{{0, objectKeyAt(0.0f)}, {5, objectKeyAt(5.0f)}}));
                    }},
-        DamageCase{"ShortLightRecord", container({{30, container({{1, container({{0, Bytes(83, 0)}})}})}}), 1,
+        DamageCase{"ShortLightRecord", containerOf({{30, containerOf({{1, containerOf({{0, Bytes(83, 0)}})}})}}), 1,
                    [](const SceneFileContent& s) { EXPECT_TRUE(s.lights.empty()); }},
         DamageCase{"ShortCameraRecordKeepsItsKeys",
-                   container({{90, container({{0, Bytes(35, 0)}, {1, cameraKeysTable({3})}})}}),
+                   containerOf({{90, containerOf({{0, Bytes(35, 0)}, {1, cameraKeysTable({3})}})}}),
                    1,
                    [](const SceneFileContent& s) {
                        EXPECT_FALSE(s.camera);
                        EXPECT_EQ(s.cameraKeys, (KeyTrack<CameraKey>{{3, cameraKeyAt(3.0f)}}));
                    }},
         DamageCase{"ShortFogKey",
-                   container({{100, container({{1, Bytes(15, 0)}, {2, encodeFogKey(FogKey{1.0f, 2.0f, 0, 0})}})}}), 1,
+                   containerOf({{100, containerOf({{1, Bytes(15, 0)}, {2, encodeFogKey(FogKey{1.0f, 2.0f, 0, 0})}})}}), 1,
                    [](const SceneFileContent& s) {
                        EXPECT_EQ(s.fogKeys, (KeyTrack<FogKey>{{2, FogKey{1.0f, 2.0f, 0, 0}}}));
                    }},
         DamageCase{"CameraKeyStoredTwiceKeepsTheFirst",
-                   container({{90, container({{0, encodeCameraRecord(CameraRecord{})},
+                   containerOf({{90, containerOf({{0, encodeCameraRecord(CameraRecord{})},
                                               {1, join({words({2, 3, 3}), encodeCameraKey(cameraKeyAt(1.0f)),
                                                         encodeCameraKey(cameraKeyAt(2.0f))})}})}}),
                    1,
@@ -423,14 +388,14 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(s.cameraKeys, (KeyTrack<CameraKey>{{3, cameraKeyAt(1.0f)}}));
                    }},
         DamageCase{"FogKeyStoredTwiceKeepsTheFirst",
-                   container({{100, join({words({2, 2, 16, 2, 16}), encodeFogKey(FogKey{1.0f, 2.0f, 0, 0}),
+                   containerOf({{100, join({words({2, 2, 16, 2, 16}), encodeFogKey(FogKey{1.0f, 2.0f, 0, 0}),
                                           encodeFogKey(FogKey{3.0f, 4.0f, 0, 0})})}}),
                    1,
                    [](const SceneFileContent& s) {
                        EXPECT_EQ(s.fogKeys, (KeyTrack<FogKey>{{2, FogKey{1.0f, 2.0f, 0, 0}}}));
                    }},
         DamageCase{"DamagedObjectsContainerKeepsTheWholeOnes",
-                   container({{0, shortened(container({{1, objectBlock(objectNamed("a.x", 1.0f))},
+                   containerOf({{0, shortened(containerOf({{1, objectBlock(objectNamed("a.x", 1.0f))},
                                                        {2, objectBlock(objectNamed("b.x", 2.0f))}}), 1)}}), 1,
                    [](const SceneFileContent& s) {
                        EXPECT_TRUE(s.objects.contains(1));

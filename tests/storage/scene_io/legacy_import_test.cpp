@@ -3,75 +3,15 @@
 #include "scene/material_record.h"
 #include "scene_io_fixture.h"
 #include "storage/scene_io/scene_loader.h"
+#include "support/legacy_scene_image.h"
 
-#include <bit>
 #include <utility>
 
 namespace tessarine::storage {
 namespace {
 
 using base::Bytes;
-
-// An old scene image written at the offsets of the old tables, and its
-// ".SCN" file: the head, then the image with its zero runs as "ABS".
-class OldScene {
-public:
-    OldScene& u32(std::size_t offset, std::uint32_t value)
-    {
-        grow(offset + 4);
-        base::storeU32(m_image, offset, value);
-        return *this;
-    }
-    OldScene& f32(std::size_t offset, float value) { return u32(offset, std::bit_cast<std::uint32_t>(value)); }
-    OldScene& f32x3(std::size_t offset, float x, float y, float z)
-    {
-        return f32(offset, x).f32(offset + 4, y).f32(offset + 8, z);
-    }
-    OldScene& text(std::size_t offset, const std::string& value)
-    {
-        grow(offset + value.size());
-        std::copy(value.begin(), value.end(), m_image.begin() + static_cast<std::ptrdiff_t>(offset));
-        return *this;
-    }
-
-    Bytes file(float version = 0.92f) const
-    {
-        Bytes encoded;
-        std::size_t at = 0;
-        while (at < m_image.size()) {
-            std::size_t run = 0;
-            while (at + run < m_image.size() && m_image[at + run] == 0 && run < 0xFFFF)
-                ++run;
-            if (run >= 6) {
-                encoded.insert(encoded.end(),
-                               {'A', 'B', 'S', static_cast<std::uint8_t>(run), static_cast<std::uint8_t>(run >> 8)});
-                at += run;
-            } else {
-                encoded.push_back(m_image[at++]);
-            }
-        }
-        return withHead(encoded, version);
-    }
-
-    static Bytes withHead(const Bytes& encoded, float version)
-    {
-        Bytes out(43, 0);
-        std::copy_n("TSR scene", 9, out.begin());
-        base::storeF32(out, 31, version);
-        base::storeU32(out, 39, static_cast<std::uint32_t>(encoded.size()));
-        out.insert(out.end(), encoded.begin(), encoded.end());
-        return out;
-    }
-
-private:
-    void grow(std::size_t size)
-    {
-        if (m_image.size() < size)
-            m_image.resize(size, 0);
-    }
-
-    Bytes m_image;
-};
+using support::LegacySceneImage;
 
 constexpr std::size_t nameWidth = 255;
 constexpr std::size_t settings = 145020;
@@ -95,7 +35,7 @@ protected:
 TEST_F(LegacyImport, RefusedVersionIsToldAndLeavesTheSceneEmpty)
 {
     loadObject(writeCube("cube.x"));
-    const std::string path = writeOld("old.SCN", OldScene().text(0, "cube.x").file(0.95f));
+    const std::string path = writeOld("old.SCN", LegacySceneImage().text(0, "cube.x").file(0.95f));
     EXPECT_TRUE(loadChosen(path));
     EXPECT_EQ(messages(), (std::vector<std::string>{"Only V0.92a and V0.91 scene files can be imported!"}));
     EXPECT_EQ(objectCount(), 0);
@@ -110,7 +50,7 @@ TEST_F(LegacyImport, UnreadableFileIsTold)
 
 TEST_F(LegacyImport, LongZeroRunIsToldWithItsCount)
 {
-    const std::string path = writeOld("runs.scn", OldScene::withHead({'S', 'B', 'A', 0x05, 0x00, 0x00}, 0.91f));
+    const std::string path = writeOld("runs.scn", LegacySceneImage::fileOf({'S', 'B', 'A', 0x05, 0x00, 0x00}, 0.91f));
     EXPECT_TRUE(loadChosen(path));
     EXPECT_EQ(messages(), (std::vector<std::string>{"m:0.000000 k:5.000000"}));
 }
@@ -118,7 +58,7 @@ TEST_F(LegacyImport, LongZeroRunIsToldWithItsCount)
 TEST_F(LegacyImport, BuildsTheSceneFromTheOldTablesBesideTheFile)
 {
     const std::string cube = writeCube("old/cube.x");
-    OldScene old;
+    LegacySceneImage old;
     // Object 3 with its mesh, texture, pose and two keys; object 4's mesh is not there.
     old.text(3 * nameWidth, "C:\\work\\cube.x")
         .text(4 * nameWidth, "C:\\work\\missing.x")

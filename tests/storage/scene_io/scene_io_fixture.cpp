@@ -1,44 +1,14 @@
 #include "scene_io_fixture.h"
 
 #include "animation/playback.h"
-#include "engine/mesh_builder.h"
-#include "engine/viewport.h"
-#include "engine/xfile/x_file_writer.h"
 #include "scene/scene.h"
-#include "storage/block_container.h"
 #include "storage/scene_file.h"
+#include "support/scene_rig.h"
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace tessarine::storage {
-
-std::vector<std::int32_t> keysOf(base::ByteView container)
-{
-    BlockContainer parsed;
-    EXPECT_TRUE(parsed.parse(container));
-    std::vector<std::int32_t> keys;
-    for (const BlockContainer::Block& block : parsed.blocks())
-        keys.push_back(block.key);
-    return keys;
-}
-
-base::Bytes blockOf(base::ByteView container, std::int32_t key)
-{
-    BlockContainer parsed;
-    EXPECT_TRUE(parsed.parse(container));
-    const auto block = std::as_const(parsed).find(key);
-    return block ? base::Bytes(block->begin(), block->end()) : base::Bytes{};
-}
-
-base::Bytes containerOf(const std::vector<std::pair<std::int32_t, base::Bytes>>& blocks)
-{
-    BlockContainer built;
-    for (const auto& [key, bytes] : blocks)
-        built.add(key, bytes);
-    return built.serialize();
-}
 
 base::Bytes RecordingProceduralStore::writeBlock()
 {
@@ -59,11 +29,7 @@ base::Status RecordingProceduralStore::readBlock(base::ByteView bytes)
 
 SceneIoFixture::SceneIoFixture()
 {
-    context.frames.sceneFrame = engine::Frame::create();
-    rig = engine::Frame::create(*context.frames.sceneFrame);
-    context.frames.cameraFrame = engine::Frame::create(*rig);
-    context.frames.viewport = std::make_shared<engine::Viewport>(context.frames.cameraFrame, 800, 600);
-    context.environment.programFolder = std::string(TESSARINE_RESOURCES) + "/";
+    rig = support::buildShellFrames(context);
     context.hooks.showKey = [this](int key) { shownKeys.push_back(key); };
     scene::newScene(context);
     shownKeys.clear();
@@ -71,23 +37,20 @@ SceneIoFixture::SceneIoFixture()
 
 SceneIoFixture::~SceneIoFixture()
 {
-    if (!m_scratch.empty()) {
+    // A test may have taken the folder's own rights away; the scratch
+    // folder can only go with them back.
+    if (m_scratch) {
         std::error_code ignored;
-        std::filesystem::permissions(m_scratch, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(m_scratch->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_scratch, ignored);
     }
 }
 
 std::string SceneIoFixture::scratchPath(const std::string& name)
 {
-    if (m_scratch.empty()) {
-        std::random_device random;
-        m_scratch = std::filesystem::temp_directory_path()
-            / ("tessarine-scene-io-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directory(m_scratch);
-    }
-    const std::filesystem::path path = m_scratch / name;
+    if (!m_scratch)
+        m_scratch.emplace();
+    const std::filesystem::path path = m_scratch->path() / name;
     std::filesystem::create_directories(path.parent_path());
     return path.string();
 }
@@ -107,19 +70,8 @@ base::Bytes SceneIoFixture::readFile(const std::string& path) const
 
 std::string SceneIoFixture::writeCube(const std::string& name, std::uint32_t color)
 {
-    engine::MeshBuilder cube;
-    const std::vector<engine::Vector3> corners{
-        {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
-    };
-    const std::vector<std::uint32_t> faces{
-        4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 4, 7, 3, 4, 1, 2, 6, 5, 4, 3, 7, 6, 2, 4, 0, 1, 5, 4, 0,
-    };
-    EXPECT_EQ(cube.addFaces(corners, {}, faces), engine::ok);
-    EXPECT_EQ(cube.generateNormals(0.0f, 0), engine::ok);
-    cube.setColor(color);
     const std::string path = scratchPath(name);
-    const base::Status saved = engine::xfile::saveXFile(cube, path);
-    EXPECT_TRUE(saved) << saved.message();
+    support::writeCubeFile(path, color);
     return path;
 }
 

@@ -12,14 +12,16 @@
 #include "scene/recording_color_chooser.h"
 #include "scene/scene_context.h"
 #include "storage/scene_io/procedural_texture_store.h"
+#include "support/byte_layouts.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tessarine::storage {
@@ -45,12 +47,10 @@ public:
     std::function<void()> onWrite;
 };
 
-// The keys of a serialised container in its order, and one of its blocks
-// (empty when absent).
-std::vector<std::int32_t> keysOf(base::ByteView container);
-base::Bytes blockOf(base::ByteView container, std::int32_t key);
-// Serialised from (key, bytes) pairs in the order given.
-base::Bytes containerOf(const std::vector<std::pair<std::int32_t, base::Bytes>>& blocks);
+// Containers built and taken apart by hand.
+using support::blockOf;
+using support::containerOf;
+using support::keysOf;
 
 class SceneIoFixture : public testing::Test {
 protected:
@@ -86,7 +86,7 @@ protected:
     std::vector<int> shownKeys;
 
 private:
-    std::filesystem::path m_scratch;
+    std::optional<support::ScratchFolder> m_scratch;
 };
 
 // Vectors compared to a few millionths.

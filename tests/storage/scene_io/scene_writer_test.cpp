@@ -4,6 +4,7 @@
 #include "scene_io_fixture.h"
 #include "storage/scene_file.h"
 #include "storage/scene_io/scene_loader.h"
+#include "support/byte_layouts.h"
 
 #include <filesystem>
 
@@ -11,22 +12,8 @@ namespace tessarine::storage {
 namespace {
 
 using base::Bytes;
-
-Bytes words(std::initializer_list<std::int32_t> values)
-{
-    base::ByteWriter writer;
-    for (const std::int32_t value : values)
-        writer.i32(value);
-    return writer.take();
-}
-
-Bytes join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
+using support::join;
+using support::words;
 
 class SceneWriter : public SceneIoFixture {
 protected:
