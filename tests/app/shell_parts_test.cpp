@@ -7,7 +7,6 @@
 #include "app/editor_shell.h"
 #include "app/shell_parts.h"
 #include "base/recording_user_interface.h"
-#include "engine/mesh_builder.h"
 #include "plugins/recording_plugin_user_interface.h"
 #include "recording_shell_window.h"
 #include "scene/recording_color_chooser.h"
@@ -17,6 +16,7 @@
 #include "scene/textures.h"
 #include "storage/block_container.h"
 #include "storage/used_files.h"
+#include "support/scene_objects.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -78,23 +78,9 @@ protected:
         m_program.music.reset();
     }
 
-    // A one-triangle object in the lowest free slot at `position`, selected.
     scene::SceneObject& addSelectedObject(const engine::Vector3& position)
     {
-        const int slot = scene::firstFreeObjectSlot(m_scene.scene);
-        auto object = std::make_unique<scene::SceneObject>();
-        object->frame = engine::Frame::create(*m_scene.frames.sceneFrame);
-        object->meshBuilder = engine::MeshBuilder::create();
-        const std::vector<engine::Vector3> corners{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        const std::vector<std::uint32_t> faces{3, 0, 1, 2, 0};
-        EXPECT_EQ(object->meshBuilder->addFaces(corners, {}, faces), engine::ok);
-        object->frame->addVisual(object->meshBuilder);
-        object->frame->setPosition(m_scene.frames.sceneFrame.get(), position);
-        object->slotIndex = slot;
-        scene::SceneObject& placed = *object;
-        m_scene.scene.objects[static_cast<std::size_t>(slot)] = std::move(object);
-        scene::selectVisual(m_scene.selection, nullptr, placed.frame);
-        return placed;
+        return support::addSelectedTriangle(m_scene, position);
     }
 
     std::size_t warnings() const
