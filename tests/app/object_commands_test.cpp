@@ -7,7 +7,7 @@
 #include "app/object_commands.h"
 #include "base/recording_user_interface.h"
 #include "engine/xfile/x_file_reader.h"
-#include "recording_shell_window.h"
+#include "recording_program.h"
 #include "scene/light_dialog.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
@@ -54,9 +54,9 @@ struct AngleQuestion {
     std::string initial;
 };
 
-class ObjectCommands : public testing::Test {
+class ObjectCommands : public RecordingProgram {
 protected:
-    ObjectCommands() : m_scene(m_ui, m_colors)
+    ObjectCommands()
     {
         m_program.shell.programFolder = std::string(TESSARINE_RESOURCES) + "/";
         m_shell = std::make_unique<EditorShell>(m_program, m_scene, m_window);
@@ -129,12 +129,6 @@ protected:
     void dispatch(int command) { m_shell->dispatch(command); }
 
     ScratchFolder m_folder;
-    ProgramContext m_program;
-    base::RecordingUserInterface m_ui;
-    scene::RecordingColorChooser m_colors;
-    scene::SceneContext m_scene;
-    RecordingShellWindow m_window;
-    std::unique_ptr<EditorShell> m_shell;
 
     int m_objectProperties = 0;
     int m_lightDialogsMade = 0;

@@ -10,7 +10,7 @@
 #include "base/recording_user_interface.h"
 #include "player/package_format.h"
 #include "plugins/recording_plugin_user_interface.h"
-#include "recording_shell_window.h"
+#include "recording_program.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "storage/scene_file.h"
@@ -235,30 +235,16 @@ void writeShortScene(const fs::path& path)
     writeFile(path, storage::encodeSceneFile(content));
 }
 
-class Show : public testing::Test {
+class Show : public RecordingParts {
 protected:
-    Show() : m_scene(m_ui, m_colors)
+    Show()
     {
         m_program.shell.playerMode = true;
-        m_program.shell.programFolder = m_folder.path().string() + "/";
-        m_program.shell.tempFolder = m_folder.path().string() + "/";
-        m_program.pluginHost = std::make_unique<plugins::PluginHost>(
-            plugins::PluginFolders{m_program.shell.programFolder, m_program.shell.tempFolder},
-            plugins::PluginPolicy::PackagedProgram, m_ui, m_pluginUi);
-        m_program.textureGenerators = std::make_unique<plugins::TextureGenerators>(*m_program.pluginHost);
-        m_parts = std::make_unique<ShellParts>(m_program, m_scene, *m_program.textureGenerators);
-        m_shell = std::make_unique<EditorShell>(m_program, m_scene, m_window, m_parts->shellHooks());
+        buildParts(plugins::PluginPolicy::PackagedProgram);
         m_store = std::make_unique<GeneratorStore>(*m_program.textureGenerators);
     }
 
-    ~Show() override
-    {
-        m_show.reset();
-        m_shell.reset();
-        m_parts.reset();
-        m_program.textureGenerators.reset();
-        m_program.pluginHost.reset();
-    }
+    ~Show() override { m_show.reset(); }
 
     PlayerShow& makeShow()
     {
@@ -281,15 +267,6 @@ protected:
         next();
     }
 
-    ScratchFolder m_folder;
-    ProgramContext m_program;
-    base::RecordingUserInterface m_ui;
-    plugins::RecordingPluginUserInterface m_pluginUi;
-    scene::RecordingColorChooser m_colors;
-    scene::SceneContext m_scene;
-    RecordingShellWindow m_window;
-    std::unique_ptr<ShellParts> m_parts;
-    std::unique_ptr<EditorShell> m_shell;
     std::unique_ptr<GeneratorStore> m_store;
     player::SystemRandom m_random;
     std::unique_ptr<PlayerShow> m_show;

@@ -11,7 +11,7 @@
 #include "base/format.h"
 #include "base/recording_user_interface.h"
 #include "engine/gl/background_fill.h"
-#include "recording_shell_window.h"
+#include "recording_program.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 
@@ -303,9 +303,9 @@ TEST(UndoRing, RecordsOfADeletedFrameAreDropped)
 
 // --- the shell with a recording window -------------------------------------
 
-class Shell : public testing::Test {
+class Shell : public RecordingProgram {
 protected:
-    Shell() : m_scene(m_ui, m_colors)
+    Shell()
     {
         m_program.shell.programFolder = "/opt/tessarine/";
         m_shell = std::make_unique<EditorShell>(m_program, m_scene, m_window);
@@ -326,13 +326,6 @@ protected:
         m_scene.scene.objects[std::size_t(slot)] = std::move(object);
         return placed;
     }
-
-    ProgramContext m_program;
-    base::RecordingUserInterface m_ui;
-    scene::RecordingColorChooser m_colors;
-    scene::SceneContext m_scene;
-    RecordingShellWindow m_window;
-    std::unique_ptr<EditorShell> m_shell;
 };
 
 TEST_F(Shell, CameraStartsAtItsStartPose)

@@ -7,9 +7,8 @@
 #include "app/editor_shell.h"
 #include "app/shell_parts.h"
 #include "base/recording_user_interface.h"
-#include "engine/mesh_builder.h"
 #include "plugins/recording_plugin_user_interface.h"
-#include "recording_shell_window.h"
+#include "recording_program.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
@@ -17,6 +16,7 @@
 #include "scene/textures.h"
 #include "storage/block_container.h"
 #include "storage/used_files.h"
+#include "support/scene_objects.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +41,11 @@ public:
     bool showsTexture(const engine::Texture*) const override { return true; }
 };
 
-class Parts : public testing::Test {
+class Parts : public RecordingParts {
 protected:
-    Parts() : m_scene(m_ui, m_colors)
+    Parts()
     {
         std::filesystem::create_directories(m_folder.path() / "plugins");
-        m_program.shell.programFolder = m_folder.path().string() + "/";
-        m_program.shell.tempFolder = m_folder.path().string() + "/";
         m_scene.hooks.showAnimationSwitches = [this](bool recording, bool animateCamera) {
             m_window.setChecked(commandRecordAnimation, recording);
             m_window.setChecked(commandAnimateCamera, animateCamera);
@@ -55,46 +53,17 @@ protected:
         };
     }
 
-    // The program's host and generators, then the parts and the shell in
-    // the order the main window builds them.
+    // The editor's parts with their commands in the shell.
     EditorShell& build()
     {
-        m_program.pluginHost = std::make_unique<plugins::PluginHost>(
-            plugins::PluginFolders{m_program.shell.programFolder, m_program.shell.tempFolder},
-            plugins::PluginPolicy::Editor, m_ui, m_pluginUi);
-        m_program.textureGenerators = std::make_unique<plugins::TextureGenerators>(*m_program.pluginHost);
-        m_parts = std::make_unique<ShellParts>(m_program, m_scene, *m_program.textureGenerators);
-        m_shell = std::make_unique<EditorShell>(m_program, m_scene, m_window, m_parts->shellHooks());
-        m_parts->installCommands(*m_shell);
-        return *m_shell;
+        EditorShell& shell = buildParts(plugins::PluginPolicy::Editor);
+        m_parts->installCommands(shell);
+        return shell;
     }
 
-    ~Parts() override
-    {
-        m_shell.reset();
-        m_parts.reset();
-        m_program.textureGenerators.reset();
-        m_program.pluginHost.reset();
-        m_program.music.reset();
-    }
-
-    // A one-triangle object in the lowest free slot at `position`, selected.
     scene::SceneObject& addSelectedObject(const engine::Vector3& position)
     {
-        const int slot = scene::firstFreeObjectSlot(m_scene.scene);
-        auto object = std::make_unique<scene::SceneObject>();
-        object->frame = engine::Frame::create(*m_scene.frames.sceneFrame);
-        object->meshBuilder = engine::MeshBuilder::create();
-        const std::vector<engine::Vector3> corners{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        const std::vector<std::uint32_t> faces{3, 0, 1, 2, 0};
-        EXPECT_EQ(object->meshBuilder->addFaces(corners, {}, faces), engine::ok);
-        object->frame->addVisual(object->meshBuilder);
-        object->frame->setPosition(m_scene.frames.sceneFrame.get(), position);
-        object->slotIndex = slot;
-        scene::SceneObject& placed = *object;
-        m_scene.scene.objects[static_cast<std::size_t>(slot)] = std::move(object);
-        scene::selectVisual(m_scene.selection, nullptr, placed.frame);
-        return placed;
+        return support::addSelectedTriangle(m_scene, position);
     }
 
     std::size_t warnings() const
@@ -104,16 +73,6 @@ protected:
             count += text == "Object not selected!" ? 1u : 0u;
         return count;
     }
-
-    ScratchFolder m_folder;
-    ProgramContext m_program;
-    base::RecordingUserInterface m_ui;
-    plugins::RecordingPluginUserInterface m_pluginUi;
-    scene::RecordingColorChooser m_colors;
-    scene::SceneContext m_scene;
-    RecordingShellWindow m_window;
-    std::unique_ptr<ShellParts> m_parts;
-    std::unique_ptr<EditorShell> m_shell;
 };
 
 TEST_F(Parts, FrameStepUpdatesOpenVideosInEveryFrame)

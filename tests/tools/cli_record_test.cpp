@@ -15,6 +15,7 @@ extern "C" {
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -53,10 +54,13 @@ void measureAudio(const AVFrame& frame, DecodedVideo& video)
     }
 }
 
-void decodeAudio(AVFormatContext* format, DecodedVideo& video)
+// Decodes the best stream of `type` from where the reading of `format`
+// stands: `opened` sees the decoder once it is open, `take` every frame.
+void decodeStream(AVFormatContext* format, AVMediaType type, const std::function<void(const AVCodecContext&)>& opened,
+                  const std::function<void(const AVFrame&)>& take)
 {
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
     if (index < 0)
         return;
     AVCodecContext* codec = avcodec_alloc_context3(decoder);
@@ -64,17 +68,18 @@ void decodeAudio(AVFormatContext* format, DecodedVideo& video)
     AVFrame* frame = av_frame_alloc();
     if (avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0
         && avcodec_open2(codec, decoder, nullptr) >= 0) {
-        const auto take = [&] {
+        opened(*codec);
+        const auto drain = [&] {
             while (avcodec_receive_frame(codec, frame) >= 0)
-                measureAudio(*frame, video);
+                take(*frame);
         };
         while (av_read_frame(format, packet) >= 0) {
             if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0)
-                take();
+                drain();
             av_packet_unref(packet);
         }
         avcodec_send_packet(codec, nullptr);
-        take();
+        drain();
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -87,41 +92,24 @@ DecodedVideo decodeVideo(const std::string& path)
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
         return video;
-    const AVCodec* decoder = nullptr;
-    const int index = avformat_find_stream_info(format, nullptr) >= 0
-        ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)
-        : -1;
-    AVCodecContext* codec = index >= 0 ? avcodec_alloc_context3(decoder) : nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    if (codec && avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0
-        && avcodec_open2(codec, decoder, nullptr) >= 0) {
-        video.width = codec->width;
-        video.height = codec->height;
-        const auto take = [&] {
-            while (avcodec_receive_frame(codec, frame) >= 0) {
-                std::vector<std::uint8_t> luma;
-                for (int y = 0; y < frame->height; ++y) {
-                    const std::uint8_t* row = frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0];
-                    luma.insert(luma.end(), row, row + frame->width);
-                }
-                video.frames.push_back(std::move(luma));
-            }
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        const auto opened = [&video](const AVCodecContext& codec) {
+            video.width = codec.width;
+            video.height = codec.height;
         };
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0)
-                take();
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(codec, nullptr);
-        take();
+        decodeStream(format, AVMEDIA_TYPE_VIDEO, opened, [&video](const AVFrame& frame) {
+            std::vector<std::uint8_t> luma;
+            for (int y = 0; y < frame.height; ++y) {
+                const std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
+                luma.insert(luma.end(), row, row + frame.width);
+            }
+            video.frames.push_back(std::move(luma));
+        });
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
     // The music on a second reading, so each pass keeps to one decoder.
     if (av_seek_frame(format, -1, 0, AVSEEK_FLAG_BACKWARD) >= 0)
-        decodeAudio(format, video);
+        decodeStream(format, AVMEDIA_TYPE_AUDIO, [](const AVCodecContext&) {},
+                     [&video](const AVFrame& frame) { measureAudio(frame, video); });
     avformat_close_input(&format);
     return video;
 }
@@ -135,6 +123,13 @@ double difference(const std::vector<std::uint8_t>& a, const std::vector<std::uin
     for (std::size_t i = 0; i < a.size(); ++i)
         sum += std::abs(int(a[i]) - int(b[i]));
     return sum / static_cast<double>(a.size());
+}
+
+// Record says the machine has no OpenGL to render with: a test that draws
+// is skipped there.
+bool foundNoOpenGl(const support::ProcessOutput& run)
+{
+    return run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos;
 }
 
 class CliRecord : public ::testing::Test {
@@ -153,7 +148,7 @@ protected:
     {
         const auto run = runProcess({TESSARINE_CLI, "record", m_scene, "--out", out, "--size", "320x240", "--fps", fps,
                                      "--seconds", seconds});
-        if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+        if (foundNoOpenGl(run))
             return false;
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("100%"), std::string::npos) << run.err;
@@ -206,7 +201,7 @@ TEST_F(CliRecord, AListWithAModuleTrackGivesPicturesAndMusicOfOneLength)
     const std::string out = (m_folder / "list.mp4").string();
     const auto run = runProcess({TESSARINE_CLI, "record", list, "--out", out, "--size", "320x240", "--fps", "25",
                                  "--seconds", "4"});
-    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+    if (foundNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("no sound"), std::string::npos) << run.err;
@@ -229,7 +224,7 @@ TEST_F(CliRecord, AModuleRecordsItsListAndMusic)
     const std::string out = (m_folder / "module.mp4").string();
     const auto run = runProcess({TESSARINE_CLI, "record", module, "--out", out, "--size", "160x120", "--fps", "20",
                                  "--seconds", "1.5"});
-    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+    if (foundNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedVideo video = decodeVideo(out);
@@ -262,7 +257,7 @@ TEST_F(CliRecord, AProceduralTextureChangesFromFrameToFrame)
     const std::string out = (m_folder / "plasma.mp4").string();
     const auto run = runProcess({TESSARINE_CLI, "record", scene, "--out", out, "--size", "160x120", "--fps", "25",
                                  "--seconds", "1"});
-    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+    if (foundNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedVideo video = decodeVideo(out);
@@ -293,7 +288,7 @@ TEST_F(CliRecord, AModuleCarryingAPlugInRecordsWithoutLoadingIt)
     ASSERT_EQ(packed.status, 0) << packed.err;
     ASSERT_EQ(unpacked.status, 0) << unpacked.err;
     ASSERT_TRUE(std::filesystem::is_regular_file(m_folder / "unpacked" / "marker.ptx")) << unpacked.out;
-    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+    if (foundNoOpenGl(run))
         GTEST_SKIP() << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(decodeVideo(out).frames.size(), 5u);

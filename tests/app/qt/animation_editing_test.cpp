@@ -11,12 +11,12 @@
 #include "app/qt/qt_shell.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/shell_parts.h"
-#include "engine/mesh_builder.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/selection.h"
 #include "support/dialog_polling.h"
+#include "support/scene_objects.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,23 +85,9 @@ protected:
     void dispatch(int command) { m_window->shell().dispatch(command); }
     animation::Grid& grid() { return m_window->parts()->grid(); }
 
-    // A one-triangle object at `position`, selected.
     scene::SceneObject& addSelectedObject(const engine::Vector3& position)
     {
-        const int slot = scene::firstFreeObjectSlot(m_scene.scene);
-        auto object = std::make_unique<scene::SceneObject>();
-        object->frame = engine::Frame::create(*m_scene.frames.sceneFrame);
-        object->meshBuilder = engine::MeshBuilder::create();
-        const std::vector<engine::Vector3> corners{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        const std::vector<std::uint32_t> faces{3, 0, 1, 2, 0};
-        EXPECT_EQ(object->meshBuilder->addFaces(corners, {}, faces), engine::ok);
-        object->frame->addVisual(object->meshBuilder);
-        object->frame->setPosition(m_scene.frames.sceneFrame.get(), position);
-        object->slotIndex = slot;
-        scene::SceneObject& placed = *object;
-        m_scene.scene.objects[static_cast<std::size_t>(slot)] = std::move(object);
-        scene::selectVisual(m_scene.selection, nullptr, placed.frame);
-        return placed;
+        return support::addSelectedTriangle(m_scene, position);
     }
 
     ProgramContext m_program;

@@ -10,9 +10,10 @@
 // README shows them.
 
 #include "support/dialog_polling.h"
+#include "support/driven_window.h"
 #include "support/gl_driver.h"
 #include "support/moving_scene.h"
-#include "support/scratch_folder.h"
+#include "support/scratch_home.h"
 
 #include "app/editor_shell.h"
 #include "app/qt/main_window.h"
@@ -51,7 +52,6 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
-using support::ScratchFolder;
 
 // A sky blue the view's black bars and the teapot both differ from.
 constexpr engine::Color background = 0xFF2060A0u;
@@ -121,15 +121,13 @@ struct Observed {
 void driveEditor(MainWindow& window, scene::SceneContext& context, ProgramContext& program, Observed& observed)
 {
     observed.tempFolder = program.shell.tempFolder;
-    window.activateWindow(); // no window manager gives it the focus
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    ASSERT_TRUE(support::takeFocus(window));
     SceneView* view = window.sceneView();
     ASSERT_NE(view, nullptr);
 
     context.frames.sceneFrame->setSceneBackground(background);
     ASSERT_GE(scene::loadObject(context, TESSARINE_CORPUS "/x/dxsdk/teapot.x"), 0);
-    const std::uint64_t loaded = view->framesDrawn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
+    ASSERT_TRUE(support::drawsOn(*view, 5)) << "frames stopped";
     ASSERT_TRUE(view->hasDevice());
     support::keepGlDriverLoaded();
 
@@ -184,11 +182,8 @@ void driveEditor(MainWindow& window, scene::SceneContext& context, ProgramContex
     answerNextDialog("no", observed.firstKey);
     QTest::keyClick(window.windowHandle(), Qt::Key_F4, Qt::AltModifier);
     ASSERT_FALSE(program.shell.quitRequested);
-    const std::uint64_t answered = view->framesDrawn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > answered + 2; }, 30000)) << "frames stopped";
-    // Nothing gives the focus back when the box closes either.
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    ASSERT_TRUE(support::drawsOn(*view, 2)) << "frames stopped";
+    ASSERT_TRUE(support::takeFocus(window));
 
     // Asked again and answered "Yes", the loop ends.
     answerNextDialog("yes", observed.exitKey);
@@ -198,31 +193,15 @@ void driveEditor(MainWindow& window, scene::SceneContext& context, ProgramContex
 
 TEST(EditorWindow, StartsShowsTheSceneAnswersAKeyAndExitsClean)
 {
-    ScratchFolder scratch;
-    const fs::path temp = scratch.path() / "tmp";
-    const fs::path runtime = scratch.path() / "runtime";
-    fs::create_directories(temp);
-    fs::create_directory(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    // The program's own folders in the scratch one, not the user's.
-    ::setenv("TMPDIR", temp.c_str(), 1);
-    ::setenv("HOME", scratch.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch.path() / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch.path() / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-
+    // The program's own folders in a scratch one, not the user's.
+    const support::ScratchHome home;
     Observed observed;
     const char* argv[] = {"tessarine", nullptr};
-    const int status = runTessarine(1, argv, stdout, stderr, [&](ProgramContext& program, const RunModeChoice& choice) {
-        return runWindowedWith(program, choice, [&](MainWindow& window, scene::SceneContext& context) {
-            QTimer::singleShot(0, &window, [&] {
-                driveEditor(window, context, program, observed);
-                // A failed check leaves the editor running: end it here.
-                if (!program.shell.quitRequested)
-                    QCoreApplication::exit(3);
-            });
-        });
-    });
+    const auto drive = [&](MainWindow& window, scene::SceneContext& context, ProgramContext& program) {
+        driveEditor(window, context, program, observed);
+    };
+    // 3: a failed check left the editor running.
+    const int status = runTessarine(1, argv, stdout, stderr, support::drivenBy(drive, 3));
 
     EXPECT_EQ(observed.firstKey.name, "MESSAGE2");
     EXPECT_EQ(observed.firstKey.text.toStdString(), "Do you really want to exit ?\n");
@@ -231,7 +210,7 @@ TEST(EditorWindow, StartsShowsTheSceneAnswersAKeyAndExitsClean)
     EXPECT_EQ(status, 0);
     ASSERT_FALSE(observed.tempFolder.empty());
     EXPECT_FALSE(fs::exists(observed.tempFolder)) << observed.tempFolder;
-    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_TRUE(fs::is_empty(home.temp()));
 }
 
 struct Shown {
@@ -280,8 +259,7 @@ struct Toured {
 void tourDialogs(MainWindow& window, scene::SceneContext& context, ProgramContext& program, const fs::path& shows,
                  Toured& toured)
 {
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    ASSERT_TRUE(support::takeFocus(window));
     SceneView* view = window.sceneView();
     ASSERT_NE(view, nullptr);
     context.frames.sceneFrame->setSceneBackground(background);
@@ -290,22 +268,19 @@ void tourDialogs(MainWindow& window, scene::SceneContext& context, ProgramContex
     const int tiger = scene::loadObject(context, mesh);
     ASSERT_GE(tiger, 0);
     scene::selectVisual(context.selection, nullptr, context.scene.objects[std::size_t(tiger)]->frame);
-    const std::uint64_t loaded = view->framesDrawn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
+    ASSERT_TRUE(support::drawsOn(*view, 5)) << "frames stopped";
     support::keepGlDriverLoaded();
 
     captureNextDialog("properties.png", toured.properties);
     QTest::keyClick(window.windowHandle(), Qt::Key_W, Qt::ShiftModifier);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    ASSERT_TRUE(support::takeFocus(window));
 
     const std::string list = support::writeMovingList(shows.string(), "");
     ASSERT_TRUE(player::loadSceneListFile(list, program.sceneList, program.listSettings));
     program.listSettings.outputFile = (shows / "Moving.scr").string();
     captureNextDialog("scene-manager.png", toured.sceneManager);
     QTest::keyClick(window.windowHandle(), Qt::Key_F10);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    ASSERT_TRUE(support::takeFocus(window));
 
     answerNextDialog("yes", toured.exitKey);
     QTest::keyClick(window.windowHandle(), Qt::Key_F4, Qt::AltModifier);
@@ -314,33 +289,16 @@ void tourDialogs(MainWindow& window, scene::SceneContext& context, ProgramContex
 
 TEST(EditorWindow, ItsKeysOpenTheObjectPropertiesAndTheSceneManager)
 {
-    // The test before may have left TMPDIR in its scratch folder, gone now.
-    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && !fs::is_directory(tmp))
-        ::unsetenv("TMPDIR");
-    ScratchFolder scratch;
-    const fs::path temp = scratch.path() / "tmp";
-    const fs::path shows = scratch.path() / "shows";
-    const fs::path runtime = scratch.path() / "runtime";
-    for (const fs::path& folder : {temp, shows, runtime})
-        fs::create_directories(folder);
-    fs::permissions(runtime, fs::perms::owner_all);
-    ::setenv("TMPDIR", temp.c_str(), 1);
-    ::setenv("HOME", scratch.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch.path() / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch.path() / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-
+    const support::ScratchHome home;
+    const fs::path shows = home.path() / "shows";
+    fs::create_directory(shows);
     Toured toured;
     const char* argv[] = {"tessarine", nullptr};
-    const int status = runTessarine(1, argv, stdout, stderr, [&](ProgramContext& program, const RunModeChoice& choice) {
-        return runWindowedWith(program, choice, [&](MainWindow& window, scene::SceneContext& context) {
-            QTimer::singleShot(0, &window, [&] {
-                tourDialogs(window, context, program, shows, toured);
-                if (!program.shell.quitRequested)
-                    QCoreApplication::exit(3);
-            });
-        });
-    });
+    const auto drive = [&](MainWindow& window, scene::SceneContext& context, ProgramContext& program) {
+        tourDialogs(window, context, program, shows, toured);
+    };
+    // 3: a failed check left the editor running.
+    const int status = runTessarine(1, argv, stdout, stderr, support::drivenBy(drive, 3));
 
     EXPECT_EQ(toured.properties.name, "WRAPDLG");
     EXPECT_FALSE(toured.properties.size.isEmpty());

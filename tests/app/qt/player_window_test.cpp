@@ -5,10 +5,11 @@
 // from outside. Each must fill the screen with the first scene drawn, end
 // on a key press with exit status 0 and leave no temporary folder behind.
 
+#include "support/driven_window.h"
 #include "support/gl_driver.h"
 #include "support/moving_scene.h"
 #include "support/run_process.h"
-#include "support/scratch_folder.h"
+#include "support/scratch_home.h"
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
@@ -21,7 +22,6 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,6 @@
 #include <thread>
 #include <vector>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <cstring>
@@ -47,7 +46,6 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
-using support::ScratchFolder;
 
 // The moving scene's background, 0x203040.
 bool isBackground(QRgb pixel)
@@ -70,14 +68,12 @@ struct Observed {
 void driveShow(MainWindow& window, scene::SceneContext& context, ProgramContext& program, Observed& observed)
 {
     observed.tempFolder = program.shell.tempFolder;
-    window.activateWindow(); // no window manager gives it the focus
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    ASSERT_TRUE(support::takeFocus(window));
     SceneView* view = window.sceneView();
     ASSERT_NE(view, nullptr);
     // The first scene is loaded, the runner's wait is over, and it is drawn.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !context.scene.sceneFile.empty(); }, 30000)) << "no scene started";
-    const std::uint64_t loaded = view->framesDrawn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesDrawn() > loaded + 5; }, 30000)) << "frames stopped";
+    ASSERT_TRUE(support::drawsOn(*view, 5)) << "frames stopped";
     support::keepGlDriverLoaded();
 
     observed.sceneFile = context.scene.sceneFile;
@@ -236,28 +232,8 @@ class PlayerWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path temp = m_scratch.path() / "tmp";
-        const fs::path runtime = m_scratch.path() / "runtime";
-        fs::create_directories(temp);
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::perms::owner_all);
-        ::setenv("TMPDIR", temp.c_str(), 1);
-        ::setenv("HOME", m_scratch.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_scratch.path() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_scratch.path() / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (m_scratch.path() / "cache").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         fs::create_directory(m_scratch.path() / "show");
         m_list = support::writeMovingList((m_scratch.path() / "show").string(), "");
-    }
-
-    // The next test's scratch folder is made under the first TMPDIR again.
-    void TearDown() override
-    {
-        if (m_tmpdir)
-            ::setenv("TMPDIR", m_tmpdir->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
     }
 
     std::string pack(const std::string& kind, const std::string& name)
@@ -273,16 +249,11 @@ protected:
     // The program started as it starts, on these arguments, driven from inside.
     int play(const StartupArguments& arguments, Observed& observed)
     {
-        return runTessarine(arguments, stdout, stderr, [&](ProgramContext& program, const RunModeChoice& choice) {
-            return runWindowedWith(program, choice, [&](MainWindow& window, scene::SceneContext& context) {
-                QTimer::singleShot(0, &window, [&] {
-                    driveShow(window, context, program, observed);
-                    // A failed check leaves the show running: end it here.
-                    if (!program.shell.quitRequested)
-                        QCoreApplication::exit(3);
-                });
-            });
-        });
+        const auto drive = [&observed](MainWindow& window, scene::SceneContext& context, ProgramContext& program) {
+            driveShow(window, context, program, observed);
+        };
+        // 3: a failed check left the show running.
+        return runTessarine(arguments, stdout, stderr, support::drivenBy(drive, 3));
     }
 
     void expectShown(const Observed& observed, int status)
@@ -297,14 +268,10 @@ protected:
         EXPECT_GT(observed.scenePixels, 500) << "no object drawn";
         ASSERT_FALSE(observed.tempFolder.empty());
         EXPECT_FALSE(fs::exists(observed.tempFolder)) << observed.tempFolder;
-        EXPECT_TRUE(fs::is_empty(m_scratch.path() / "tmp"));
+        EXPECT_TRUE(fs::is_empty(m_scratch.temp()));
     }
 
-    std::optional<std::string> m_tmpdir = [] {
-        const char* tmpdir = std::getenv("TMPDIR");
-        return tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
-    }();
-    ScratchFolder m_scratch;
+    support::ScratchHome m_scratch;
     std::string m_list;
 };
 
@@ -327,7 +294,7 @@ TEST_F(PlayerWindow, ThePackagedProgramRunsAsItsOwnProcessUntilAKey)
     // It answers the preview request at once, without a window.
     const support::ProcessOutput preview = support::runProcess({show, "/p"});
     EXPECT_EQ(preview.status, 0) << preview.err;
-    EXPECT_TRUE(fs::is_empty(m_scratch.path() / "tmp"));
+    EXPECT_TRUE(fs::is_empty(m_scratch.temp()));
 
     XDisplay display;
     ASSERT_TRUE(display.connected());
@@ -376,7 +343,7 @@ TEST_F(PlayerWindow, ThePackagedProgramRunsAsItsOwnProcessUntilAKey)
     child = -1;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(fs::is_empty(m_scratch.path() / "tmp"));
+    EXPECT_TRUE(fs::is_empty(m_scratch.temp()));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // main window covers its own screen and a second window on the other one
 // shows the same frame, drawn once in the main view.
 
-#include "support/scratch_folder.h"
+#include "support/driven_window.h"
+#include "support/scratch_home.h"
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
@@ -20,7 +21,6 @@
 #include <QOpenGLWidget>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,6 @@ namespace tessarine::app {
 namespace {
 
 namespace fs = std::filesystem;
-using support::ScratchFolder;
 using support::writeFile;
 
 // A green neither the bars nor the teapot have.
@@ -73,21 +72,7 @@ void watchMirror(MainWindow& window, scene::SceneContext& context, Seen& seen)
 
 TEST(ScreenMirrors, AllScreensShowTheSameScene)
 {
-    // Another test of this program may have pointed TMPDIR into a scratch
-    // folder of its own, gone by now.
-    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && !fs::is_directory(tmp))
-        ::unsetenv("TMPDIR");
-    ScratchFolder scratch;
-    const fs::path temp = scratch.path() / "tmp";
-    const fs::path runtime = scratch.path() / "runtime";
-    fs::create_directories(temp);
-    fs::create_directory(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    ::setenv("TMPDIR", temp.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("HOME", scratch.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch.path() / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch.path() / "data").c_str(), 1);
+    const support::ScratchHome scratch;
     // A module of one scene with a teapot ahead of the start-up camera.
     storage::SceneFileContent content;
     content.objects[0].record.fileName = TESSARINE_CORPUS "/x/dxsdk/teapot.x";
@@ -108,21 +93,18 @@ TEST(ScreenMirrors, AllScreensShowTheSameScene)
 
     Seen seen;
     const char* argv[] = {"tessarine", module.c_str(), "--all-screens", nullptr};
-    const int status = runTessarine(3, argv, stdout, stderr, [&](ProgramContext& program, const RunModeChoice& choice) {
-        return runWindowedWith(program, choice, [&](MainWindow& window, scene::SceneContext& context) {
-            QTimer::singleShot(0, &window, [&] {
-                watchMirror(window, context, seen);
-                QCoreApplication::exit(0);
-            });
-        });
-    });
+    const auto watch = [&seen](MainWindow& window, scene::SceneContext& context, ProgramContext&) {
+        watchMirror(window, context, seen);
+    };
+    // Nothing asks the player to quit: once watched, its loop ends with 0.
+    const int status = runTessarine(3, argv, stdout, stderr, support::drivenBy(watch, 0));
 
     EXPECT_EQ(status, 0);
     ASSERT_EQ(seen.screens, 2) << "the X server has one screen: run under xvfb-run with two";
     EXPECT_TRUE(seen.mirrorOnAnotherScreen);
     EXPECT_TRUE(seen.mainShowsTheScene);
     EXPECT_TRUE(seen.mirrorShowsTheScene);
-    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_TRUE(fs::is_empty(scratch.temp()));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "app/qt/dialogs/dialog_parts.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace tessarine::app {
@@ -28,6 +30,14 @@ OkCancelRow okCancelRow(QDialog& dialog)
     QObject::connect(row.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(row.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     return row;
+}
+
+std::optional<QString> runOneFieldBox(QDialog& box, QBoxLayout& layout, const QLineEdit& field)
+{
+    layout.addWidget(okCancelRow(box).buttons);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return field.text();
 }
 
 void chainTabOrder(std::initializer_list<QWidget*> widgets)

@@ -3,11 +3,9 @@
 #include "app/qt/dialogs/dialog_parts.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarine::app {
@@ -26,11 +24,7 @@ std::optional<QString> creaseAngleBox(QWidget* owner, const QString& label, cons
     caption->setBuddy(field);
     form->addRow(caption, field);
     layout->addLayout(form);
-    const OkCancelRow row = okCancelRow(box);
-    layout->addWidget(row.buttons);
-    if (box.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return field->text();
+    return runOneFieldBox(box, *layout, *field);
 }
 
 } // namespace tessarine::app

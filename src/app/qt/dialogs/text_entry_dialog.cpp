@@ -3,10 +3,8 @@
 #include "app/qt/dialogs/dialog_parts.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessarine::app {
@@ -26,11 +24,7 @@ std::optional<QString> enterTextBox(QWidget* owner, const QString& prompt, const
     field->setMinimumWidth(280);
     field->selectAll();
     layout->addWidget(field);
-    const OkCancelRow row = okCancelRow(box);
-    layout->addWidget(row.buttons);
-    if (box.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return field->text();
+    return runOneFieldBox(box, *layout, *field);
 }
 
 } // namespace tessarine::app
