@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,10 +30,14 @@ public:
     {
         base::storeText(m_bytes, field.offset, field.width, value);
     }
-    template <std::size_t N>
-    void operator()(RecordField field, const std::array<std::uint8_t, N>& value)
+    // Text and reserved bytes, copied whole.
+    template <class Byte, std::size_t N>
+        requires(sizeof(Byte) == 1)
+    void operator()(RecordField field, const std::array<Byte, N>& value)
     {
-        std::copy(value.begin(), value.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(field.offset));
+        assert(N == field.width);
+        std::transform(value.begin(), value.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(field.offset),
+                       [](Byte byte) { return static_cast<std::uint8_t>(byte); });
     }
 
     base::Bytes take() { return std::move(m_bytes); }
@@ -55,10 +60,14 @@ public:
     {
         value = base::loadText(m_bytes, field.offset, field.width);
     }
-    template <std::size_t N>
-    void operator()(RecordField field, std::array<std::uint8_t, N>& value)
+    template <class Byte, std::size_t N>
+        requires(sizeof(Byte) == 1)
+    void operator()(RecordField field, std::array<Byte, N>& value)
     {
-        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(field.offset), N, value.begin());
+        assert(N == field.width);
+        const auto first = m_bytes.begin() + static_cast<std::ptrdiff_t>(field.offset);
+        std::transform(first, first + static_cast<std::ptrdiff_t>(N), value.begin(),
+                       [](std::uint8_t byte) { return static_cast<Byte>(byte); });
     }
 
 private:
