@@ -37,12 +37,18 @@ SceneIoFixture::SceneIoFixture()
 
 SceneIoFixture::~SceneIoFixture()
 {
-    // A test may have taken the folder's own rights away; the scratch
-    // folder can only go with them back.
+    // A test may have taken a folder's own rights away; the scratch
+    // folder can only go with them back, on every folder inside it (each
+    // is given them before the walk goes into it).
     if (m_scratch) {
+        namespace fs = std::filesystem;
         std::error_code ignored;
-        std::filesystem::permissions(m_scratch->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        fs::permissions(m_scratch->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (auto it = fs::recursive_directory_iterator(m_scratch->path(), ignored);
+             it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+            if (it->is_directory(ignored))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
     }
 }
 
