@@ -6,6 +6,7 @@
 // the system's folder win over the user's.
 
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "settings/file_association.h"
 
@@ -15,11 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace tessarine::install {
 namespace {
@@ -40,24 +40,6 @@ void writeText(const fs::path& path, const std::string& text)
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
-
-class DesktopFolder {
-public:
-    DesktopFolder()
-        : m_path(fs::temp_directory_path() / ("tessarine-desktop-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~DesktopFolder() { fs::remove_all(m_path); }
-    DesktopFolder(const DesktopFolder&) = delete;
-    DesktopFolder& operator=(const DesktopFolder&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // xdg-mime's answer for `file` in an environment of only these folders.
 std::string queryFileType(const fs::path& file, const fs::path& home, const std::string& dataHome,
@@ -107,30 +89,32 @@ class InstalledFileTypes : public ::testing::TestWithParam<SampleFile> {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = fs::temp_directory_path() / ("tessarine-mime-" + std::to_string(::getpid()));
-        fs::remove_all(s_folder);
-        fs::create_directories(s_folder / "share/mime/packages");
-        fs::copy_file(desktopFolder + "tessarine.xml", s_folder / "share/mime/packages/tessarine.xml");
-        const auto run = runProcess({"/usr/bin/update-mime-database", (s_folder / "share/mime").string()});
+        s_folder.emplace();
+        const fs::path& folder = s_folder->path();
+        fs::create_directories(folder / "share/mime/packages");
+        fs::copy_file(desktopFolder + "tessarine.xml", folder / "share/mime/packages/tessarine.xml");
+        const auto run = runProcess({"/usr/bin/update-mime-database", (folder / "share/mime").string()});
         s_updateLog = run.status == 0 ? std::string() : "update-mime-database: " + run.out + run.err;
     }
-    static void TearDownTestSuite() { fs::remove_all(s_folder); }
+    static void TearDownTestSuite() { s_folder.reset(); }
 
-    static fs::path s_folder;
+    // One for the suite: the types are installed once for every sample.
+    static std::optional<support::ScratchFolder> s_folder;
     static std::string s_updateLog;
 };
 
-fs::path InstalledFileTypes::s_folder;
+std::optional<support::ScratchFolder> InstalledFileTypes::s_folder;
 std::string InstalledFileTypes::s_updateLog;
 
 TEST_P(InstalledFileTypes, NameOurFiles)
 {
     ASSERT_EQ(s_updateLog, "");
     const SampleFile& sample = GetParam();
-    const fs::path file = s_folder / "files" / sample.name;
+    const fs::path& folder = s_folder->path();
+    const fs::path file = folder / "files" / sample.name;
     writeText(file, sample.content);
     // As the package installs: beside the system's own types.
-    EXPECT_EQ(queryFileType(file, s_folder, (s_folder / "nothing").string(), (s_folder / "share").string() + ":/usr/share"),
+    EXPECT_EQ(queryFileType(file, folder, (folder / "nothing").string(), (folder / "share").string() + ":/usr/share"),
               sample.type);
 }
 
@@ -158,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UserRegistration, NamesAModuleAndWritesAValidEntry)
 {
-    const DesktopFolder home;
+    const support::ScratchFolder home;
     const std::string dataHome = (home.path() / ".local/share").string();
     // With the real cache tools, from PATH as the editor finds them.
     const auto registration = settings::registerFileType("SS", "/opt/my tools/tessarine", false, dataHome);

@@ -4,6 +4,7 @@
 
 #include "png_reading.h"
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "player/scene_list.h"
 #include "player/scene_list_file.h"
@@ -16,10 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace tessarine::install {
 namespace {
@@ -32,17 +32,17 @@ class InstalledTree : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_prefix = fs::temp_directory_path() / ("tessarine-prefix-" + std::to_string(::getpid()));
-        fs::remove_all(s_prefix);
-        const auto run = runProcess({TESSARINE_CMAKE, "--install", TESSARINE_BUILD_TREE, "--prefix", s_prefix.string()});
+        s_prefix.emplace();
+        const auto run =
+            runProcess({TESSARINE_CMAKE, "--install", TESSARINE_BUILD_TREE, "--prefix", s_prefix->path().string()});
         s_installed = run.status == 0;
         s_installLog = run.out + run.err;
     }
-    static void TearDownTestSuite() { fs::remove_all(s_prefix); }
+    static void TearDownTestSuite() { s_prefix.reset(); }
 
     void SetUp() override { ASSERT_TRUE(s_installed) << s_installLog; }
 
-    static std::string inPrefix(const std::string& relative) { return (s_prefix / relative).string(); }
+    static std::string inPrefix(const std::string& relative) { return s_prefix->file(relative); }
     static void writeFile(const std::string& relative, const base::Bytes& bytes)
     {
         std::ofstream(inPrefix(relative), std::ios::binary)
@@ -54,12 +54,13 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    static fs::path s_prefix;
+    // One for the suite: the tree is installed once for every test.
+    static std::optional<support::ScratchFolder> s_prefix;
     static bool s_installed;
     static std::string s_installLog;
 };
 
-fs::path InstalledTree::s_prefix;
+std::optional<support::ScratchFolder> InstalledTree::s_prefix;
 bool InstalledTree::s_installed = false;
 std::string InstalledTree::s_installLog;
 
@@ -104,7 +105,7 @@ TEST_F(InstalledTree, CliRendersAndFindsItsProgramFolder)
     const std::string picture = inPrefix("tiger.png");
     const auto render = runProcess({inPrefix("bin/tessarine-cli"), "render", TESSARINE_CORPUS "/x/dxsdk/tiger.x",
                                     "--size", "64x48", "--out", picture});
-    if (render.status == 1 && render.err.find("no OpenGL to render with") != std::string::npos)
+    if (support::saysNoOpenGl(render))
         GTEST_SKIP() << render.err;
     ASSERT_EQ(render.status, 0) << render.err;
     EXPECT_EQ(readPngPicture(picture).width, 64);

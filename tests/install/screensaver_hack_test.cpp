@@ -5,6 +5,7 @@
 // process cleanly with its temporary folder gone.
 
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "player/scene_list.h"
 #include "player/scene_list_file.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -187,36 +189,35 @@ class ScreensaverHack : public ::testing::TestWithParam<HackCase> {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = fs::temp_directory_path() / ("tessarine-hack-" + std::to_string(::getpid()));
-        fs::remove_all(s_folder);
-        fs::create_directories(s_folder);
+        s_folder.emplace();
         // A teapot ahead of the start-up camera, packed as a module.
         storage::SceneFileContent content;
         content.objects[0].record.fileName = TESSARINE_CORPUS "/x/dxsdk/teapot.x";
         content.objects[0].record.position = {0.0f, 10.0f, 0.0f};
         const base::Bytes scene = storage::encodeSceneFile(content);
-        std::ofstream((s_folder / "show.TSS").string(), std::ios::binary)
+        std::ofstream(s_folder->file("show.TSS"), std::ios::binary)
             .write(reinterpret_cast<const char*>(scene.data()), static_cast<std::streamsize>(scene.size()));
         player::SceneList scenes;
-        (void)scenes.add((s_folder / "show.TSS").string());
-        std::ofstream((s_folder / "about.txt").string()) << "made for the test\n";
+        (void)scenes.add(s_folder->file("show.TSS"));
+        std::ofstream(s_folder->file("about.txt")) << "made for the test\n";
         player::ListSettings settings;
         settings.showName = "Teapot";
-        settings.authorInfoFile = (s_folder / "about.txt").string();
+        settings.authorInfoFile = s_folder->file("about.txt");
         const base::Bytes list = player::encodeSceneListFile(scenes, settings);
-        std::ofstream((s_folder / "show.TSL").string(), std::ios::binary)
+        std::ofstream(s_folder->file("show.TSL"), std::ios::binary)
             .write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
-        const auto packed = runProcess({TESSARINE_CLI, "pack", (s_folder / "show.TSL").string(), "--kind", "ss",
-                                        "--out", (s_folder / "show.ss").string()});
+        const auto packed = runProcess({TESSARINE_CLI, "pack", s_folder->file("show.TSL"), "--kind", "ss",
+                                        "--out", s_folder->file("show.ss")});
         s_packLog = packed.status == 0 ? std::string() : packed.out + packed.err;
     }
-    static void TearDownTestSuite() { fs::remove_all(s_folder); }
+    static void TearDownTestSuite() { s_folder.reset(); }
 
-    static fs::path s_folder;
+    // One for the suite: the module is packed once for every way of playing it.
+    static std::optional<support::ScratchFolder> s_folder;
     static std::string s_packLog;
 };
 
-fs::path ScreensaverHack::s_folder;
+std::optional<support::ScratchFolder> ScreensaverHack::s_folder;
 std::string ScreensaverHack::s_packLog;
 
 TEST_P(ScreensaverHack, DrawsIntoTheGivenWindowAndEndsCleanOnSigterm)
@@ -228,11 +229,11 @@ TEST_P(ScreensaverHack, DrawsIntoTheGivenWindowAndEndsCleanOnSigterm)
     const HostWindow host(server.display());
     ASSERT_NE(host.id(), 0u);
 
-    const fs::path run = s_folder / hack.name;
+    const fs::path run = s_folder->path() / hack.name;
     fs::create_directories(run / "tmp");
     fs::create_directories(run / "runtime");
     fs::permissions(run / "runtime", fs::perms::owner_all);
-    std::vector<std::string> argv{TESSARINE_PROGRAM, (s_folder / "show.ss").string()};
+    std::vector<std::string> argv{TESSARINE_PROGRAM, s_folder->file("show.ss")};
     for (const std::string& argument : hack.arguments)
         argv.push_back(argument == "ID" ? hex(host.id()) : argument == "DEC" ? std::to_string(host.id()) : argument);
 

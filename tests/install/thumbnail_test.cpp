@@ -3,6 +3,7 @@
 
 #include "png_reading.h"
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "base/little_endian.h"
 #include "player/scene_list.h"
@@ -17,8 +18,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace tessarine::install {
 namespace {
@@ -45,16 +44,9 @@ bool showsSomething(const PngPicture& picture)
 
 class Thumbnail : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path()
-            / ("tessarine-thumbnail-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder / "show");
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void SetUp() override { fs::create_directories(m_folder.path() / "show"); }
 
-    std::string path(const std::string& relative) const { return (m_folder / relative).string(); }
+    std::string path(const std::string& relative) const { return m_folder.file(relative); }
     void writeBytes(const std::string& relative, const base::Bytes& bytes) const
     {
         std::ofstream(path(relative), std::ios::binary)
@@ -84,7 +76,7 @@ protected:
         return readPngPicture(out);
     }
 
-    fs::path m_folder;
+    support::ScratchFolder m_folder;
     bool m_noOpenGl = false;
 };
 
@@ -129,7 +121,7 @@ TEST_F(Thumbnail, ModuleShowsItsFirstScene)
     const auto packed = runProcess({TESSARINE_CLI, "pack", path("show/list.TSL"), "--kind", "ss", "--out", module,
                                     "--program", TESSARINE_PROGRAM});
     ASSERT_EQ(packed.status, 0) << packed.err;
-    fs::remove_all(m_folder / "show");
+    fs::remove_all(m_folder.path() / "show");
 
     const PngPicture picture = thumbnail(module, 64);
     if (m_noOpenGl)
@@ -169,7 +161,7 @@ TEST_F(Thumbnail, UnreadableFileGivesTheIcon)
 // written and the desktop is told so.
 TEST_F(Thumbnail, NoIconToFallBackOnIsAFailure)
 {
-    fs::create_directories(m_folder / "lonely");
+    fs::create_directories(m_folder.path() / "lonely");
     fs::copy_file(TESSARINE_CLI, path("lonely/tessarine-cli"));
     const auto run = runProcess({path("lonely/tessarine-cli"), "thumbnail", path("gone.x"), path("out.png"), "32"});
     EXPECT_EQ(run.status, 1);

@@ -1,10 +1,8 @@
 #include "player/screensaver_hack.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -58,8 +56,8 @@ TEST(ScreensaverHackSettings, WritesTheXmlXScreenSaverReads)
     const base::Result<ScreensaverHack> hack =
         screensaverHack("/home/ann/shows/teapot.ss", "/usr/bin/tessarine", "Tea & <Pot>");
     ASSERT_TRUE(hack);
-    const std::string folder = testing::TempDir() + "hack-" + std::to_string(::getpid());
-    std::filesystem::create_directories(folder);
+    const support::ScratchFolder scratch;
+    const std::string folder = scratch.path().string();
     const base::Result<std::string> written = writeHackSettings(*hack, folder);
     ASSERT_TRUE(written) << written.error().message;
     EXPECT_EQ(*written, folder + "/tessarine.xml");
@@ -78,7 +76,6 @@ TEST(ScreensaverHackSettings, WritesTheXmlXScreenSaverReads)
               "To run it in XScreenSaver, add this line to the programs: list in ~/.xscreensaver:\n"
               "  GL:  '/usr/bin/tessarine' '/home/ann/shows/teapot.ss' --root  \\n\\\n"
               "and copy " + *written + " into /usr/share/xscreensaver/config/ (as root) for xscreensaver-settings.\n");
-    std::filesystem::remove_all(folder);
 }
 
 struct ResourcesCase {

@@ -15,8 +15,6 @@
 
 #include <SDL.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -40,16 +38,13 @@ protected:
     void SetUp() override
     {
         prepareMusicCapture();
-        m_folder = std::filesystem::temp_directory_path() / ("tessarine-recording-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        m_scene = (m_folder / "moving.tss").string();
+        m_scene = m_folder.file("moving.tss");
         support::writeMovingScene(m_scene);
         m_options.width = 64;
         m_options.height = 48;
         m_options.framesPerSecond = 25;
-        m_options.out = (m_folder / "show.mp4").string();
+        m_options.out = m_folder.file("show.mp4");
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::unique_ptr<ShowSource> show() const
     {
@@ -57,14 +52,14 @@ protected:
         EXPECT_TRUE(source);
         return source ? std::move(*source) : nullptr;
     }
-    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder.path()); }
     std::string outText() const
     {
         std::ifstream in(m_options.out);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::filesystem::path m_folder;
+    support::ScratchFolder m_folder;
     std::string m_scene;
     RecordOptions m_options;
 };
@@ -162,7 +157,8 @@ TEST_F(Recorder, TakesTheAudioOverFromTheProgramAndGivesItBack)
 {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string list =
+        support::writeMovingList(m_folder.path().string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
     auto source = openShowSource(list);
     ASSERT_TRUE(source) << source.error().message;
     m_options.seconds = 0.4;

@@ -87,4 +87,9 @@ ProcessOutput runProcess(const std::vector<std::string>& argv, const std::vector
     return spawn(argv, variablePointers.data());
 }
 
+bool saysNoOpenGl(const ProcessOutput& run)
+{
+    return run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos;
+}
+
 } // namespace tessarine::support

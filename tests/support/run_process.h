@@ -20,4 +20,8 @@ ProcessOutput runProcess(const std::vector<std::string>& argv);
 // folder and display never leak into a test.
 ProcessOutput runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
 
+// The program stopped because the machine has no OpenGL to render with: a
+// test that draws is skipped there rather than failed.
+bool saysNoOpenGl(const ProcessOutput& run);
+
 } // namespace tessarine::support

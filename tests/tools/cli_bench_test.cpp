@@ -1,12 +1,11 @@
 #include "support/moving_scene.h"
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace tessarine::cli {
 namespace {
@@ -17,21 +16,18 @@ class CliBench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() / ("tessarine-cli-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        m_scene = (m_folder / "moving.tss").string();
+        m_scene = m_folder.file("moving.tss");
         support::writeMovingScene(m_scene);
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::filesystem::path m_folder;
+    support::ScratchFolder m_folder;
     std::string m_scene;
 };
 
 TEST_F(CliBench, PrintsTheFiguresOfAScene)
 {
     const auto run = runProcess({TESSARINE_CLI, "bench", m_scene, "--size", "160x120", "--frames", "20", "--warmup", "2"});
-    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+    if (support::saysNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* figure : {"fps", "median_ms", "p99_ms", "objects: 1", "triangles", "load_ms", "frames: 20"})
@@ -42,7 +38,7 @@ TEST_F(CliBench, PrintsTheFiguresOfAScene)
 TEST_F(CliBench, JsonHoldsEveryFigure)
 {
     const auto run = runProcess({TESSARINE_CLI, "bench", m_scene, "--size", "160x120", "--frames", "5", "--json"});
-    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+    if (support::saysNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string out = run.out.substr(0, run.out.find_last_not_of(" \n") + 1);
@@ -90,9 +86,9 @@ class CliBenchInput : public CliBench, public ::testing::WithParamInterface<Benc
 
 TEST_P(CliBenchInput, MeasuresTheFirstSceneWithItsObjectsAndTriangles)
 {
-    const std::string input = GetParam().make(m_folder);
+    const std::string input = GetParam().make(m_folder.path());
     const auto run = runProcess({TESSARINE_CLI, "bench", input, "--size", "160x120", "--frames", "5", "--warmup", "1"});
-    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+    if (support::saysNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string objects = "objects: " + std::to_string(GetParam().objects) + "\n";
@@ -112,7 +108,7 @@ TEST_F(CliBench, RefusesBadArgumentsAndMissingFiles)
     EXPECT_EQ(runProcess({TESSARINE_CLI, "bench"}).status, 2);
     EXPECT_EQ(runProcess({TESSARINE_CLI, "bench", m_scene, "--frames", "0"}).status, 2);
     EXPECT_EQ(runProcess({TESSARINE_CLI, "bench", m_scene, "--size", "0x10"}).status, 2);
-    const auto missing = runProcess({TESSARINE_CLI, "bench", (m_folder / "none.tss").string()});
+    const auto missing = runProcess({TESSARINE_CLI, "bench", m_folder.file("none.tss")});
     EXPECT_NE(missing.status, 0);
     // A mesh is no show: it is told so, not taken for an empty scene.
     const auto mesh = runProcess({TESSARINE_CLI, "bench", TESSARINE_CORPUS "/x/dxsdk/tiger.x"});

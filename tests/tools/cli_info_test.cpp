@@ -1,4 +1,5 @@
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "settings/editor_settings.h"
 #include "storage/block_container.h"
@@ -12,8 +13,6 @@
 #include <fstream>
 #include <random>
 
-#include <unistd.h>
-
 namespace tessarine::cli {
 namespace {
 
@@ -21,18 +20,9 @@ using support::runProcess;
 
 class CliInfo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path()
-            / ("tessarine-cli-test-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string write(const std::string& name, const base::Bytes& bytes)
     {
-        const auto path = (m_folder / name).string();
+        const auto path = m_folder.file(name);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
         return path;
@@ -44,7 +34,7 @@ protected:
         return runProcess(args);
     }
 
-    std::filesystem::path m_folder;
+    support::ScratchFolder m_folder;
 };
 
 base::Bytes materialRecord(std::uint32_t color, const std::string& texture)
@@ -143,7 +133,7 @@ TEST_F(CliInfo, RefusesWhatItDoesNotKnowWithOneLine)
     const std::vector<Case> cases{
         {{noisePath}, "not a Tessarine file"},
         {{"--container", truncatedPath}, "not a container"},
-        {{(m_folder / "absent").string()}, "cannot read"},
+        {{m_folder.file("absent")}, "cannot read"},
     };
     for (const Case& c : cases) {
         const auto result = info(c.args);

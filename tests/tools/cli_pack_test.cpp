@@ -1,4 +1,5 @@
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "player/package_format.h"
 #include "player/player_settings.h"
@@ -14,8 +15,6 @@
 #include <iterator>
 #include <set>
 
-#include <unistd.h>
-
 namespace tessarine::cli {
 namespace {
 
@@ -29,11 +28,8 @@ class CliPack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path()
-            / ("tessarine-cli-pack-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         for (const char* folder : {"program", "show", "out"})
-            fs::create_directories(m_folder / folder);
+            fs::create_directories(m_folder.path() / folder);
         write("program/tessarine", "\x7f" "ELF the player");
         write("program/Pixel3.x", "xof card");
         write("program/SSINST.dat", "the installer stub");
@@ -52,9 +48,8 @@ protected:
         settings.authorInfoFile = path("show/about.txt");
         writeBytes("show/rocks.TSL", player::encodeSceneListFile(scenes, settings));
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
-    std::string path(const std::string& relative) const { return (m_folder / relative).string(); }
+    std::string path(const std::string& relative) const { return m_folder.file(relative); }
 
     void writeBytes(const std::string& relative, const base::Bytes& bytes)
     {
@@ -98,7 +93,7 @@ protected:
         return names;
     }
 
-    fs::path m_folder;
+    support::ScratchFolder m_folder;
 };
 
 TEST_F(CliPack, PacksATwoSceneListInEachKindAndUnpacksIt)
@@ -293,7 +288,7 @@ TEST_F(CliPack, UnpackWritesPlainNamesOnlyAndSaysWhatItRefused)
     const ProcessOutput result = cli({"unpack", path("hostile.ss"), "--to", path("unpacked")});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(filesIn("unpacked"), (std::set<std::string>{"evil", "x"}));
-    EXPECT_FALSE(fs::exists(m_folder / "evil"));
+    EXPECT_FALSE(fs::exists(m_folder.path() / "evil"));
     EXPECT_NE(result.out.find("refused   3 - (a/..)"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("refused   4 - ()"), std::string::npos) << result.out;
 }

@@ -20,8 +20,6 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace tessarine::cli {
 namespace {
 
@@ -125,44 +123,34 @@ double difference(const std::vector<std::uint8_t>& a, const std::vector<std::uin
     return sum / static_cast<double>(a.size());
 }
 
-// Record says the machine has no OpenGL to render with: a test that draws
-// is skipped there.
-bool foundNoOpenGl(const support::ProcessOutput& run)
-{
-    return run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos;
-}
-
 class CliRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() / ("tessarine-cli-record-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        m_scene = (m_folder / "moving.tss").string();
+        m_scene = m_folder.file("moving.tss");
         support::writeMovingScene(m_scene);
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     // Runs record; skips the test where there is no OpenGL.
     bool record(const std::string& out, const std::string& fps, const std::string& seconds)
     {
         const auto run = runProcess({TESSARINE_CLI, "record", m_scene, "--out", out, "--size", "320x240", "--fps", fps,
                                      "--seconds", seconds});
-        if (foundNoOpenGl(run))
+        if (support::saysNoOpenGl(run))
             return false;
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("100%"), std::string::npos) << run.err;
         return true;
     }
-    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder.path()); }
 
-    std::filesystem::path m_folder;
+    support::ScratchFolder m_folder;
     std::string m_scene;
 };
 
 TEST_F(CliRecord, TwoSecondsAtTwentyFiveFramesShowTheSceneMoving)
 {
-    const std::string out = (m_folder / "show.mp4").string();
+    const std::string out = m_folder.file("show.mp4");
     if (!record(out, "25", "2"))
         GTEST_SKIP() << "no OpenGL";
     const DecodedVideo video = decodeVideo(out);
@@ -179,8 +167,8 @@ TEST_F(CliRecord, TwoSecondsAtTwentyFiveFramesShowTheSceneMoving)
 // 13th frame at 25 fps and the 26th at 50 fps both show 0.52 s of play.
 TEST_F(CliRecord, TheShowKeepsItsPaceAtAnyFrameRate)
 {
-    const std::string slow = (m_folder / "slow.mp4").string();
-    const std::string fast = (m_folder / "fast.mp4").string();
+    const std::string slow = m_folder.file("slow.mp4");
+    const std::string fast = m_folder.file("fast.mp4");
     if (!record(slow, "25", "0.6") || !record(fast, "50", "0.6"))
         GTEST_SKIP() << "no OpenGL";
     const DecodedVideo a = decodeVideo(slow);
@@ -197,11 +185,12 @@ TEST_F(CliRecord, TheShowKeepsItsPaceAtAnyFrameRate)
 // pictures, so the sound lasts as long as the video.
 TEST_F(CliRecord, AListWithAModuleTrackGivesPicturesAndMusicOfOneLength)
 {
-    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/libxmp_it_sample_porta.it");
-    const std::string out = (m_folder / "list.mp4").string();
+    const std::string list =
+        support::writeMovingList(m_folder.path().string(), TESSARINE_CORPUS "/music/libxmp_it_sample_porta.it");
+    const std::string out = m_folder.file("list.mp4");
     const auto run = runProcess({TESSARINE_CLI, "record", list, "--out", out, "--size", "320x240", "--fps", "25",
                                  "--seconds", "4"});
-    if (foundNoOpenGl(run))
+    if (support::saysNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("no sound"), std::string::npos) << run.err;
@@ -217,14 +206,15 @@ TEST_F(CliRecord, AListWithAModuleTrackGivesPicturesAndMusicOfOneLength)
 // the player unpacks it and removed afterwards.
 TEST_F(CliRecord, AModuleRecordsItsListAndMusic)
 {
-    const std::string list = support::writeMovingList(m_folder.string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
-    const std::string module = (m_folder / "show.ss").string();
+    const std::string list =
+        support::writeMovingList(m_folder.path().string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string module = m_folder.file("show.ss");
     const auto packed = runProcess({TESSARINE_CLI, "pack", list, "--kind", "ss", "--out", module});
     ASSERT_EQ(packed.status, 0) << packed.err;
-    const std::string out = (m_folder / "module.mp4").string();
+    const std::string out = m_folder.file("module.mp4");
     const auto run = runProcess({TESSARINE_CLI, "record", module, "--out", out, "--size", "160x120", "--fps", "20",
                                  "--seconds", "1.5"});
-    if (foundNoOpenGl(run))
+    if (support::saysNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedVideo video = decodeVideo(out);
@@ -237,9 +227,9 @@ TEST_F(CliRecord, AModuleRecordsItsListAndMusic)
 // no partial file beside it.
 TEST_F(CliRecord, AFailedRecordingLeavesNothingBehind)
 {
-    const std::filesystem::path out = m_folder / "show.mp4";
+    const std::filesystem::path out = m_folder.path() / "show.mp4";
     std::ofstream(out) << "an earlier video";
-    const auto missing = runProcess({TESSARINE_CLI, "record", (m_folder / "none.tss").string(), "--out", out.string(),
+    const auto missing = runProcess({TESSARINE_CLI, "record", m_folder.file("none.tss"), "--out", out.string(),
                                      "--size", "320x240", "--seconds", "1"});
     EXPECT_EQ(missing.status, 1);
     const auto odd = runProcess({TESSARINE_CLI, "record", m_scene, "--out", out.string(), "--size", "321x240",
@@ -253,11 +243,11 @@ TEST_F(CliRecord, AFailedRecordingLeavesNothingBehind)
 // The card of the procedural scene stands still; only its plasma moves.
 TEST_F(CliRecord, AProceduralTextureChangesFromFrameToFrame)
 {
-    const std::string scene = support::writeProceduralScene(m_folder.string(), "plasma.ptx");
-    const std::string out = (m_folder / "plasma.mp4").string();
+    const std::string scene = support::writeProceduralScene(m_folder.path().string(), "plasma.ptx");
+    const std::string out = m_folder.file("plasma.mp4");
     const auto run = runProcess({TESSARINE_CLI, "record", scene, "--out", out, "--size", "160x120", "--fps", "25",
                                  "--seconds", "1"});
-    if (foundNoOpenGl(run))
+    if (support::saysNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedVideo video = decodeVideo(out);
@@ -270,25 +260,26 @@ TEST_F(CliRecord, AProceduralTextureChangesFromFrameToFrame)
 // code. The marker plug-in writes a file the moment it is loaded.
 TEST_F(CliRecord, AModuleCarryingAPlugInRecordsWithoutLoadingIt)
 {
-    const std::filesystem::path program = m_folder / "program";
+    const std::filesystem::path program = m_folder.path() / "program";
     std::filesystem::create_directories(program / "plugins");
     std::filesystem::copy_file(TESSARINE_TEST_PLUGINS "/marker.ptx", program / "plugins" / "marker.ptx");
-    const std::string scene = support::writeProceduralScene(m_folder.string(), "marker.ptx");
-    const std::string list = support::writeListOf(m_folder.string(), scene, TESSARINE_CORPUS "/music/openmpt_test.mod");
-    const std::string module = (m_folder / "show.ss").string();
-    const std::string marker = (m_folder / "marker-was-loaded").string();
+    const std::string scene = support::writeProceduralScene(m_folder.path().string(), "marker.ptx");
+    const std::string list =
+        support::writeListOf(m_folder.path().string(), scene, TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string module = m_folder.file("show.ss");
+    const std::string marker = m_folder.file("marker-was-loaded");
     ::setenv("TESSARINE_PLUGIN_MARKER", marker.c_str(), 1);
     const auto packed = runProcess({TESSARINE_CLI, "pack", list, "--kind", "ss", "--out", module, "--program-folder",
                                     program.string() + "/"});
-    const auto unpacked = runProcess({TESSARINE_CLI, "unpack", module, "--to", (m_folder / "unpacked").string()});
-    const std::string out = (m_folder / "module.mp4").string();
+    const auto unpacked = runProcess({TESSARINE_CLI, "unpack", module, "--to", m_folder.file("unpacked")});
+    const std::string out = m_folder.file("module.mp4");
     const auto run = runProcess({TESSARINE_CLI, "record", module, "--out", out, "--size", "160x120", "--fps", "10",
                                  "--seconds", "0.5"});
     ::unsetenv("TESSARINE_PLUGIN_MARKER");
     ASSERT_EQ(packed.status, 0) << packed.err;
     ASSERT_EQ(unpacked.status, 0) << unpacked.err;
-    ASSERT_TRUE(std::filesystem::is_regular_file(m_folder / "unpacked" / "marker.ptx")) << unpacked.out;
-    if (foundNoOpenGl(run))
+    ASSERT_TRUE(std::filesystem::is_regular_file(m_folder.path() / "unpacked" / "marker.ptx")) << unpacked.out;
+    if (support::saysNoOpenGl(run))
         GTEST_SKIP() << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(decodeVideo(out).frames.size(), 5u);
@@ -297,7 +288,7 @@ TEST_F(CliRecord, AModuleCarryingAPlugInRecordsWithoutLoadingIt)
 
 TEST_F(CliRecord, RefusesBadArguments)
 {
-    const std::string out = (m_folder / "show.mp4").string();
+    const std::string out = m_folder.file("show.mp4");
     EXPECT_EQ(runProcess({TESSARINE_CLI, "record", m_scene}).status, 2);
     EXPECT_EQ(runProcess({TESSARINE_CLI, "record", m_scene, "--out", out, "--fps", "0"}).status, 2);
     EXPECT_EQ(runProcess({TESSARINE_CLI, "record", m_scene, "--out", out, "--seconds", "-1"}).status, 2);

@@ -1,5 +1,6 @@
 #include "support/moving_scene.h"
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace tessarine::cli {
 namespace {
@@ -41,22 +40,15 @@ Png readPng(const std::string& path)
 
 class CliRender : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() / ("tessarine-cli-render-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::filesystem::path m_folder;
+    support::ScratchFolder m_folder;
 };
 
 TEST_F(CliRender, TigerShowsInTheCentre)
 {
-    const std::string out = (m_folder / "t.png").string();
+    const std::string out = m_folder.file("t.png");
     const auto run = runProcess({TESSARINE_CLI, "render", TESSARINE_CORPUS "/x/dxsdk/tiger.x", "--size", "320x240",
                                  "--out", out, "--background", "0x304050"});
-    if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+    if (support::saysNoOpenGl(run))
         GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     const Png png = readPng(out);
@@ -76,9 +68,9 @@ TEST_F(CliRender, TigerShowsInTheCentre)
 // the texture.
 TEST_F(CliRender, AProceduralTextureIsDrawnAtTheTimeAsked)
 {
-    const std::filesystem::path missing = m_folder / "missing";
+    const std::filesystem::path missing = m_folder.path() / "missing";
     std::filesystem::create_directories(missing);
-    const std::string plasma = support::writeProceduralScene(m_folder.string(), "plasma.ptx");
+    const std::string plasma = support::writeProceduralScene(m_folder.path().string(), "plasma.ptx");
     const std::string absent = support::writeProceduralScene(missing.string(), "absent-plasma.ptx");
     const auto render = [](const std::string& scene, const std::string& time) {
         return std::vector<std::string>{"render", scene, "--size", "160x120", "--time", time, "--out"};
@@ -88,13 +80,13 @@ TEST_F(CliRender, AProceduralTextureIsDrawnAtTheTimeAsked)
                                                    thumbnail(plasma), thumbnail(absent)};
     std::vector<Png> pictures;
     for (std::vector<std::string>& command : commands) {
-        const std::string out = (m_folder / ("p" + std::to_string(pictures.size()) + ".png")).string();
+        const std::string out = m_folder.file("p" + std::to_string(pictures.size()) + ".png");
         command.insert(command.begin(), TESSARINE_CLI);
         command.push_back(out);
         if (command[1] == "thumbnail")
             command.push_back("96");
         const auto run = runProcess(command);
-        if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+        if (support::saysNoOpenGl(run))
             GTEST_SKIP() << run.err;
         ASSERT_EQ(run.status, 0) << command[2] << ": " << run.err;
         ASSERT_EQ(run.err.find("icon"), std::string::npos) << run.err;
@@ -117,11 +109,11 @@ TEST_F(CliRender, AProceduralTextureIsDrawnAtTheTimeAsked)
 
 TEST_F(CliRender, RefusesBadArgumentsAndMissingFiles)
 {
-    const std::string out = (m_folder / "t.png").string();
+    const std::string out = m_folder.file("t.png");
     EXPECT_EQ(runProcess({TESSARINE_CLI, "render", "a.x", "--size", "0x10", "--out", out}).status, 2);
     EXPECT_EQ(runProcess({TESSARINE_CLI, "render", "a.x", "--size", "10x10"}).status, 2);
     EXPECT_EQ(runProcess({TESSARINE_CLI, "render", "a.x", "--size", "10x10", "--out", out, "--camera", "1,2"}).status, 2);
-    const auto missing = runProcess({TESSARINE_CLI, "render", (m_folder / "none.x").string(), "--size", "10x10", "--out", out});
+    const auto missing = runProcess({TESSARINE_CLI, "render", m_folder.file("none.x"), "--size", "10x10", "--out", out});
     EXPECT_EQ(missing.status, 1);
     EXPECT_FALSE(std::filesystem::exists(out));
 }

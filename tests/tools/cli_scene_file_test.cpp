@@ -2,6 +2,7 @@
 
 #include "support/moving_scene.h"
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
 
 #include "storage/block_container.h"
 #include "storage/scene_file.h"
@@ -15,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace tessarine::cli {
 namespace {
 
@@ -25,16 +24,7 @@ using support::runProcess;
 
 class CliSceneFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path()
-            / ("tessarine-cli-scene-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    std::string path(const std::string& name) const { return (m_folder / name).string(); }
+    std::string path(const std::string& name) const { return m_folder.file(name); }
     static base::Bytes read(const std::string& file)
     {
         std::ifstream in(file, std::ios::binary);
@@ -50,13 +40,13 @@ protected:
     {
         const auto run = runProcess({TESSARINE_CLI, "render", scene, "--size", "160x120", "--time", time, "--out",
                                      path(name)});
-        if (run.status == 1 && run.err.find("no OpenGL to render with") != std::string::npos)
+        if (support::saysNoOpenGl(run))
             return {};
         EXPECT_EQ(run.status, 0) << run.err;
         return read(path(name));
     }
 
-    fs::path m_folder;
+    support::ScratchFolder m_folder;
 };
 
 // The same blocks under the older form's keys, behind "D@_".

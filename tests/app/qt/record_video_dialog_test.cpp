@@ -26,8 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -50,16 +48,12 @@ class RecordVideo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() / ("tessarine-record-video-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        m_sceneFile = (m_folder / "moving.tss").string();
+        m_sceneFile = m_folder.file("moving.tss");
         support::writeMovingScene(m_sceneFile);
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    std::vector<std::string> folderNames() const { return support::namesIn(m_folder.path()); }
 
-    std::vector<std::string> folderNames() const { return support::namesIn(m_folder); }
-
-    std::filesystem::path m_folder;
+    support::ScratchFolder m_folder;
     std::string m_sceneFile;
 };
 
@@ -121,8 +115,8 @@ TEST_F(RecordVideo, TheDialogShowsItsFieldsAndKeepsOpenOnARefusal)
 {
     base::RecordingUserInterface ui;
     RecordVideoFields fields;
-    fields.listFile = (m_folder / "all.tsl").string();
-    fields.outputFile = (m_folder / "moving.mp4").string();
+    fields.listFile = m_folder.file("all.tsl");
+    fields.outputFile = m_folder.file("moving.mp4");
     RecordVideoDialog dialog(nullptr, ui, fields, m_sceneFile, "/opt/tessarine/");
     dialog.show();
     EXPECT_EQ(dialog.objectName(), "RECORDVIDEO");
@@ -143,7 +137,7 @@ TEST_F(RecordVideo, TheDialogShowsItsFieldsAndKeepsOpenOnARefusal)
     click(dialog, "list");
     EXPECT_TRUE(child<QLineEdit>(dialog, "listFile").isEnabled());
     click(dialog, "scene");
-    const std::string chosen = (m_folder / "chosen.mkv").string();
+    const std::string chosen = m_folder.file("chosen.mkv");
     ui.queueFileChoice(chosen);
     click(dialog, "outputBrowse");
     ASSERT_EQ(ui.fileRequests().size(), 1u);
@@ -195,7 +189,7 @@ TEST_F(RecordVideo, ReplacingAFileIsAskedAboutOnce)
 // under the name stays, and no partial file is left beside it.
 TEST_F(RecordCommand, ACancelledRecordingLeavesNoFile)
 {
-    const std::string out = (m_folder / "show.mp4").string();
+    const std::string out = m_folder.file("show.mp4");
     bool cancelled = false;
     const auto messages = run(
         [&](QWidget& dialog) {
@@ -222,9 +216,9 @@ TEST_F(RecordCommand, ACancelledRecordingLeavesNoFile)
 // name and the editor says what it wrote.
 TEST_F(RecordCommand, AListRecordedToTheEndIsWrittenAndReported)
 {
-    const std::string list = support::writeMovingList(m_folder.string(),
-                                                                 TESSARINE_CORPUS "/music/openmpt_test.mod");
-    const std::string out = (m_folder / "list.mp4").string();
+    const std::string list = support::writeMovingList(m_folder.path().string(),
+                                                       TESSARINE_CORPUS "/music/openmpt_test.mod");
+    const std::string out = m_folder.file("list.mp4");
     const auto messages = run(
         [&](QWidget& dialog) {
             click(dialog, "list");

@@ -6,6 +6,7 @@
 #include "engine/xfile/x_file_reader.h"
 
 #include "engine/material.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace tessarine::engine::xfile {
 namespace {
@@ -105,14 +104,7 @@ std::vector<std::uint8_t> redQuad()
 
 class ModelConversion : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("tessarine-conversion-" + std::to_string(::getpid()));
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    std::string path(const std::string& name) const { return (m_folder / name).string(); }
+    std::string path(const std::string& name) const { return m_folder.file(name); }
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
     {
         std::ofstream(path(name), std::ios::binary)
@@ -120,7 +112,7 @@ protected:
         return path(name);
     }
 
-    fs::path m_folder;
+    support::ScratchFolder m_folder;
 };
 
 TEST_F(ModelConversion, KeepsTheMaterialAndStandsTheModelUp)
@@ -166,7 +158,7 @@ TEST_F(ModelConversion, RefusesWhatIsNoModelAndWritesNothing)
     const std::string junk = write("junk.3ds", {0x4D, 0x4D, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3});
     EXPECT_FALSE(convertModelToXFile(junk, output).ok());
     EXPECT_FALSE(fs::exists(output));
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1); // no leftovers
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.path()), fs::directory_iterator()), 1); // no leftovers
 }
 
 struct CorpusModel {
