@@ -6,12 +6,12 @@
 #include "animation_fixture.h"
 #include "engine/xfile/x_file_reader.h"
 #include "scene/angles.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -309,20 +309,9 @@ TEST_F(ObjectEditing, GenerateMeshNormalsAsksOnlyForAnObject)
 
 class SaveSceneAsObject : public ObjectEditing {
 protected:
-    ~SaveSceneAsObject() override
-    {
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder);
-    }
-    std::string scratchPath(const std::string& name)
-    {
-        std::random_device random;
-        m_folder = std::filesystem::temp_directory_path() / ("tessarine-animation-test-" + std::to_string(random()));
-        std::filesystem::create_directory(m_folder);
-        return (m_folder / name).string();
-    }
+    std::string scratchPath(const std::string& name) const { return m_scratch.file(name); }
 
-    std::filesystem::path m_folder;
+    support::ScratchFolder m_scratch;
 };
 
 TEST_F(SaveSceneAsObject, WritesEverythingUnderTheRootAsOneMesh)

@@ -1,12 +1,12 @@
 #include "storage/convert_dialog.h"
 
 #include "base/recording_user_interface.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -56,12 +56,8 @@ class ConvertDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        m_folder = fs::temp_directory_path() / ("tessarine-convert-" + std::to_string(random()));
-        fs::create_directories(m_folder);
         m_model = file("ship.3ds", "a model");
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
     std::string file(const std::string& name, const std::string& content)
     {
@@ -76,7 +72,8 @@ protected:
     }
     Texts messages() const { return m_ui.texts(UiEventKind::Message); }
 
-    fs::path m_folder;
+    support::ScratchFolder m_scratch;
+    const fs::path m_folder = m_scratch.path();
     std::string m_model;
     RecordingUserInterface m_ui;
     RecordingView m_view;

@@ -1,13 +1,13 @@
 #include "storage/material_list.h"
 
 #include "storage/material_record_layout.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,14 +57,6 @@ Bytes fileWith(std::initializer_list<std::pair<std::int32_t, std::string>> slots
 
 class MaterialListFiles : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::random_device random;
-        m_folder = std::filesystem::temp_directory_path()
-            / ("tessarine-storage-test-" + std::to_string(random()) + std::to_string(random()));
-        ASSERT_TRUE(std::filesystem::create_directory(m_folder));
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::filesystem::path path(const char* name) const { return m_folder / name; }
 
@@ -80,7 +72,8 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::filesystem::path m_folder;
+    support::ScratchFolder m_scratch;
+    const std::filesystem::path m_folder = m_scratch.path();
 };
 
 TEST_F(MaterialListFiles, FourthMaterialTakesTheFreedSlotAndPosition)

@@ -4,13 +4,13 @@
 #include "storage/block_container.h"
 #include "storage/material_record_layout.h"
 #include "storage/scene_file.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -64,14 +64,11 @@ class UsedFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        m_root = fs::temp_directory_path() / ("tessarine-used-files-" + std::to_string(random()) + std::to_string(random()));
         for (const char* folder : {"program/plugins", "temp", "scenes", "meshes", "pictures"})
             fs::create_directories(m_root / folder);
         m_folders.programFolder = (m_root / "program").string() + "/";
         m_folders.tempFolder = (m_root / "temp").string() + "/";
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     std::string file(const std::string& relative, std::string_view content = "data")
     {
@@ -96,7 +93,8 @@ protected:
         return files.ok() ? *files : UsedFiles{};
     }
 
-    fs::path m_root;
+    support::ScratchFolder m_scratch;
+    const fs::path m_root = m_scratch.path();
     UsedFileFolders m_folders;
     RecordingUserInterface m_ui;
 };

@@ -11,6 +11,7 @@
 #include "scene/recording_color_chooser.h"
 #include "scene/scene_context.h"
 #include "support/dialog_polling.h"
+#include "support/scratch_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,7 +26,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace tessarine::app {
 namespace {
@@ -47,13 +47,7 @@ QStringList lines(QWidget& dialog, const char* list)
 
 class FileDialogs : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::random_device random;
-        m_folder = fs::temp_directory_path() / ("tessarine-file-dialogs-" + std::to_string(random()));
-        fs::create_directories(m_folder / "target");
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void SetUp() override { fs::create_directories(m_folder / "target"); }
 
     std::string file(const std::string& name, const std::string& content)
     {
@@ -67,7 +61,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path m_folder;
+    support::ScratchFolder m_scratch;
+    const fs::path m_folder = m_scratch.path();
     base::RecordingUserInterface m_ui;
 };
 
