@@ -37,17 +37,12 @@ check: build
 
 # Line tables are what the sanitizers' reports need.
 SANITIZE_DEBUG_INFO = -g1
-# Not following __tls_get_addr: this GCC's LeakSanitizer then guesses a
-# dynamic TLS block's bounds from a header that glibc no longer writes, and
-# when the block (an ordinary heap chunk here, scanned as one anyway) starts
-# 16 bytes into a page it reads a made-up range and crashes at exit.
-SANITIZE_OPTIONS = detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 
 check-sanitize: deps
 	$(CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSARINE_SANITIZE=ON -DTESSARINE_BENCH=OFF \
 	  -DCMAKE_C_FLAGS_DEBUG="$(SANITIZE_DEBUG_INFO)" -DCMAKE_CXX_FLAGS_DEBUG="$(SANITIZE_DEBUG_INFO)"
 	cmake --build build-sanitize -j $(JOBS)
-	ASAN_OPTIONS=$(SANITIZE_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 # The fuzz targets at -O1 with line tables only: they build in far less

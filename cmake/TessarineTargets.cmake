@@ -17,6 +17,11 @@ if(TESSARINE_SANITIZE)
   target_compile_options(tessarine_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(tessarine_options INTERFACE -fsanitize=address,undefined)
+  # The sanitizers' own options, built into each executable that links
+  # either set of options directly (libraries leave them to their programs).
+  set(sanitizer_defaults
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp>)
+  target_sources(tessarine_options INTERFACE ${sanitizer_defaults})
 endif()
 if(TESSARINE_FUZZ)
   # Coverage for libFuzzer in every library the fuzz targets link.
@@ -34,6 +39,7 @@ target_link_libraries(tessarine_test_options INTERFACE tessarine_warnings)
 if(TESSARINE_SANITIZE)
   target_compile_options(tessarine_test_options INTERFACE -fno-omit-frame-pointer)
   target_link_options(tessarine_test_options INTERFACE -fsanitize=address,undefined)
+  target_sources(tessarine_test_options INTERFACE ${sanitizer_defaults})
 endif()
 
 # tessarine_library(<folder> SOURCES ... [DEPS ...])
