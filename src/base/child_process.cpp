@@ -1,6 +1,6 @@
 #include "base/child_process.h"
 
-#include <fcntl.h>     // Required for: O_RDONLY
+#include <fcntl.h>     // Required for: O_RDONLY, O_WRONLY
 #include <spawn.h>     // Required for: posix_spawn()
 #include <sys/stat.h>  // Required for: stat()
 #include <sys/wait.h>  // Required for: waitpid()
@@ -13,6 +13,25 @@
 extern char** environ;
 
 namespace tessarine::base {
+
+namespace {
+
+// posix_spawn's argv: the program's path, then `arguments`, pointing into
+// `strings`, which must outlive it.
+std::vector<char*> argumentVector(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::vector<std::string>& strings)
+{
+    strings.reserve(arguments.size() + 1);
+    strings.push_back(program);
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : strings)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+} // namespace
 
 std::string findOnPath(std::string_view name)
 {
@@ -33,6 +52,29 @@ std::string findOnPath(std::string_view name)
             return candidate;
     }
     return {};
+}
+
+bool runAndWait(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> strings;
+    std::vector<char*> argv = argumentVector(program, arguments, strings);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
@@ -60,13 +102,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     wait();
     m_exitStatus = -1;
     std::vector<std::string> strings;
-    strings.reserve(arguments.size() + 1);
-    strings.push_back(program);
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : strings)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argumentVector(program, arguments, strings);
 
     posix_spawn_file_actions_t actions;
     if (const int code = posix_spawn_file_actions_init(&actions); code != 0) {

@@ -16,6 +16,11 @@ namespace tessarine::base {
 // over, so what runs never depends on the current folder.
 std::string findOnPath(std::string_view name);
 
+// Runs `program` with `arguments` and waits for it, its output and errors
+// discarded; false when it could not start or did not exit with 0. For the
+// desktop's own small tools, where nothing is painted while they run.
+bool runAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
 class ChildProcess {
 public:
     // The errno value of a start that failed (ENOENT: no such program).

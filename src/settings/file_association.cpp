@@ -3,13 +3,7 @@
 #include "base/child_process.h"
 #include "base/files.h"
 
-#include <fcntl.h>     // Required for: O_RDONLY, O_WRONLY
-#include <spawn.h>     // Required for: posix_spawn()
-#include <sys/wait.h>  // Required for: waitpid()
-#include <unistd.h>    // Required for: environ
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 
 namespace tessarine::settings {
@@ -95,30 +89,12 @@ bool writeWhenChanged(const std::string& folder, const std::string& path, const 
     return base::makeFolders(folder) && base::replaceFile(path, bytes);
 }
 
-// Runs a cache tool on one folder and waits for it: an argument list, no
-// shell, its output discarded. A missing or failing tool is skipped.
+// Runs a cache tool on one folder and waits for it. A missing or failing
+// tool is skipped.
 void refreshCache(std::string_view tool, const std::string& folder)
 {
-    const std::string program = base::findOnPath(tool);
-    if (program.empty())
-        return;
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return;
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string name(tool);
-    std::string argument = folder;
-    char* argv[] = {name.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (const std::string program = base::findOnPath(tool); !program.empty())
+        (void)base::runAndWait(program, {folder});
 }
 
 } // namespace

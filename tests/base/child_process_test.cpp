@@ -57,5 +57,15 @@ TEST_F(PathLookup, PassesOverRelativeFolders)
     EXPECT_EQ(found, "");
 }
 
+// Only a start that ran to exit status 0 is a success; an argument reaches
+// the program as it stands, never through a shell.
+TEST(RunAndWait, SucceedsOnlyOnExitStatusZero)
+{
+    EXPECT_TRUE(runAndWait("/bin/sh", {"-c", "exit 0"}));
+    EXPECT_FALSE(runAndWait("/bin/sh", {"-c", "exit 3"}));
+    EXPECT_FALSE(runAndWait("/no/such/program", {}));
+    EXPECT_TRUE(runAndWait("/bin/test", {"a; exit 1", "=", "a; exit 1"}));
+}
+
 } // namespace
 } // namespace tessarine::base

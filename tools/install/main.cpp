@@ -8,7 +8,6 @@
 #include "installation.h"
 #include "installer_file.h"
 #include "messages.h"
-#include "outside_programs.h"
 #include "xscreensaver_entry.h"
 
 #include "base/child_process.h"
@@ -55,7 +54,7 @@ int refuse(const std::string& text)
 void refreshLaunchers(const std::string& dataHome)
 {
     if (const std::string tool = base::findOnPath("update-desktop-database"); !tool.empty())
-        install::runAndWait(tool, {dataHome + "applications"});
+        base::runAndWait(tool, {dataHome + "applications"});
 }
 
 // Told after the show itself is installed: a refusal here leaves the show

@@ -1,7 +1,5 @@
 #include "messages.h"
 
-#include "outside_programs.h"
-
 #include "base/child_process.h"
 
 #include <unistd.h> // Required for: isatty()
@@ -29,11 +27,11 @@ void showDialog(Tone tone, const std::string& text)
     // zenity reads its text as markup unless told not to; a show name is
     // someone else's text.
     if (const std::string zenity = base::findOnPath("zenity"); !zenity.empty()) {
-        runAndWait(zenity, {refusal ? "--error" : "--info", "--no-markup", "--title=Tessarine", "--text=" + text});
+        base::runAndWait(zenity, {refusal ? "--error" : "--info", "--no-markup", "--title=Tessarine", "--text=" + text});
         return;
     }
     if (const std::string kdialog = base::findOnPath("kdialog"); !kdialog.empty())
-        runAndWait(kdialog, {"--title", "Tessarine", refusal ? "--error" : "--msgbox", text});
+        base::runAndWait(kdialog, {"--title", "Tessarine", refusal ? "--error" : "--msgbox", text});
 }
 
 } // namespace
