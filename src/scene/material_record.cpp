@@ -3,7 +3,6 @@
 #include "storage/material_record_layout.h"
 #include "storage/record_fields.h"
 
-#include <algorithm>
 #include <cassert>
 
 namespace tessarine::scene {
@@ -67,11 +66,9 @@ constexpr auto materialFields = [](auto& io, auto& record) {
 
 std::array<std::uint8_t, MaterialRecord::size> encodeMaterialRecord(const MaterialRecord& record)
 {
-    MaterialWriter writer(MaterialRecord::size);
-    materialFields(writer, record);
-    const base::Bytes bytes = writer.take();
     std::array<std::uint8_t, MaterialRecord::size> out{};
-    std::copy(bytes.begin(), bytes.end(), out.begin());
+    MaterialWriter writer(out);
+    materialFields(writer, record);
     return out;
 }
 

@@ -17,9 +17,10 @@
 
 namespace tessarine::storage {
 
+// Writes into a record the caller has zeroed and sized.
 class FieldWriter {
 public:
-    explicit FieldWriter(std::size_t size) : m_bytes(size, 0) {}
+    explicit FieldWriter(base::MutableByteView bytes) : m_bytes(bytes) {}
 
     void operator()(RecordField field, const std::int32_t& value) { base::storeI32(m_bytes, field.offset, value); }
     void operator()(RecordField field, const std::uint32_t& value) { base::storeU32(m_bytes, field.offset, value); }
@@ -40,10 +41,8 @@ public:
                        [](Byte byte) { return static_cast<std::uint8_t>(byte); });
     }
 
-    base::Bytes take() { return std::move(m_bytes); }
-
 private:
-    base::Bytes m_bytes;
+    base::MutableByteView m_bytes;
 };
 
 // Reads a record the caller has checked is whole.
@@ -77,9 +76,10 @@ private:
 template <class Record, class Fields>
 base::Bytes encodeFields(const Record& record, std::size_t size, Fields fields)
 {
-    FieldWriter writer(size);
+    base::Bytes bytes(size, 0);
+    FieldWriter writer(bytes);
     fields(writer, record);
-    return writer.take();
+    return bytes;
 }
 
 // nullopt for a view shorter than the record; bytes past it are not read.
