@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 CONFIGURE = cmake -G Ninja -DTESSARINE_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: all deps build run test release check check-sanitize fuzz-smoke bench deb clean
+.PHONY: all deps build run test check-tree release check check-sanitize fuzz-smoke bench deb clean
 
 all: build
 
@@ -23,7 +23,11 @@ run: build
 # test built and run under the sanitizers, and the fuzz smoke runs. The tests
 # are compiled once, in the sanitizer build: a second build of them without
 # sanitizers would double CI's time (`make check` runs them so).
-test: release check-sanitize fuzz-smoke
+test: check-tree release check-sanitize fuzz-smoke
+
+# Nothing in the tree may name a place outside it: a bare clone must pass.
+check-tree:
+	./scripts/check-self-contained
 
 # The programs, plug-ins and benchmarks without the tests, optimised as
 # users get them; without debug information, which only slows the build here.
@@ -38,8 +42,15 @@ check: build
 # Line tables are what the sanitizers' reports need.
 SANITIZE_DEBUG_INFO = -g1
 
+# The sanitized tests build from a copy of the tree with nothing beside it,
+# so that a test reading outside the tree fails here as in a user's clone.
+ISOLATED = build-isolated
+
 check-sanitize: deps
-	$(CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSARINE_SANITIZE=ON -DTESSARINE_BENCH=OFF \
+	./scripts/copy-tree $(ISOLATED)
+	@grep -qsx 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)/$(ISOLATED)/tessarine' build-sanitize/CMakeCache.txt \
+	  || rm -rf build-sanitize
+	$(CONFIGURE) -S $(ISOLATED)/tessarine -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSARINE_SANITIZE=ON -DTESSARINE_BENCH=OFF \
 	  -DCMAKE_C_FLAGS_DEBUG="$(SANITIZE_DEBUG_INFO)" -DCMAKE_CXX_FLAGS_DEBUG="$(SANITIZE_DEBUG_INFO)"
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -65,4 +76,4 @@ deb: build
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-release build-sanitize build-fuzz
+	rm -rf build build-release build-sanitize build-fuzz $(ISOLATED)

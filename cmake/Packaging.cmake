@@ -5,8 +5,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessarine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D scene editor and screensaver player")
+# The binary package's control file has no field of its own for the licence,
+# so the description names it, and the copyright file says it in full.
+set(TESSARINE_LICENSE GPL-3.0-or-later)
 set(CPACK_PACKAGE_DESCRIPTION "Tessarine builds animated 3D scenes from X meshes, lights and textures, \
-and packs lists of them with music into screensavers, demos, installers and modules.")
+and packs lists of them with music into screensavers, demos, installers and modules.
+Licence: ${TESSARINE_LICENSE}.")
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright DESTINATION share/doc/tessarine)
 set(CPACK_PACKAGE_CONTACT "Tessarine developers <tessarine@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)

@@ -42,6 +42,10 @@ if(TESSARINE_SANITIZE)
   target_sources(tessarine_test_options INTERFACE ${sanitizer_defaults})
 endif()
 
+# The files the tests and benchmarks read, inside the tree (tests/data/SOURCES.md
+# says where each comes from), and the small hand-made ones beside them.
+set(TESSARINE_TEST_DATA ${PROJECT_SOURCE_DIR}/tests/data)
+
 # tessarine_library(<folder> SOURCES ... [DEPS ...])
 # One static library per folder under src/, named tessarine_<folder> (a
 # sub-folder such as engine/image gives tessarine_engine_image), whose headers
@@ -56,12 +60,19 @@ function(tessarine_library folder)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# tessarine_test(<name> SOURCES ... DEPS ...)
-# A GoogleTest program registered with CTest, one per library target.
+# tessarine_test(<name> SOURCES ... DEPS ... [TIMEOUT seconds])
+# A GoogleTest program registered with CTest, one per library target. Each
+# of its tests is ended after TIMEOUT seconds (default 90: the slowest unit
+# test takes a few seconds, several times that under the sanitizers on two
+# cores), so a test that waits on what never comes fails instead of
+# holding the run.
 function(tessarine_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 90)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock tessarine_test_options)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tessarine_test_main GTest::gmock tessarine_test_options)
   # The scratch folder, file and process helpers of tests/support.
   target_link_libraries(${name} PRIVATE tessarine_test_support)
   # The code under test is optimised as users get it; the tests' own code
@@ -70,8 +81,8 @@ function(tessarine_test name)
   target_compile_options(${name} PRIVATE -O0)
   target_compile_definitions(${name} PRIVATE
     TESSARINE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    TESSARINE_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
+    TESSARINE_CORPUS="${TESSARINE_TEST_DATA}")
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   if(ARG_ENVIRONMENT)
     # gtest_discover_tests would split a list of variables into separate
     # properties, so they are set on the discovered tests once CTest knows

@@ -65,8 +65,8 @@ class MusicCommandTest : public ::testing::TestWithParam<CommandCase> {
 protected:
     MusicCommandTest()
     {
-        char pattern[] = "/tmp/tessarine-music-cli-XXXXXX";
-        m_folder = mkdtemp(pattern);
+        std::string pattern = ::testing::TempDir() + "tessarine-music-cli-XXXXXX";
+        m_folder = mkdtemp(pattern.data());
         test::useDiskAudio(m_folder / "device.raw");
         std::ofstream(m_folder / "notes.mp3") << "not music\n";
     }

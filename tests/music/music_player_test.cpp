@@ -96,8 +96,8 @@ std::vector<char> squareWaveXm()
 
 fs::path makeFolder()
 {
-    char pattern[] = "/tmp/tessarine-music-XXXXXX";
-    return mkdtemp(pattern);
+    std::string pattern = ::testing::TempDir() + "tessarine-music-XXXXXX";
+    return mkdtemp(pattern.data());
 }
 
 // Waits, within a guard for broken builds, until `done` holds.

@@ -5,11 +5,16 @@
 #include <sys/wait.h> // Required for: waitpid()
 #include <unistd.h>   // Required for: close(), environ
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace tessarine::support {
 namespace {
@@ -31,13 +36,40 @@ std::string readAll(const std::string& path)
     return text.str();
 }
 
+// A program that waits on something that never comes (a message box on a
+// display nobody answers, a file that is not there) is ended, so that the
+// test fails in its own time with the command named, not at CTest's limit.
+constexpr auto processLimit = std::chrono::seconds(120);
+
+int waitBounded(pid_t child, const std::vector<std::string>& argv, std::string& err)
+{
+    const auto end = std::chrono::steady_clock::now() + processLimit;
+    int status = 0;
+    for (;;) {
+        const pid_t waited = ::waitpid(child, &status, WNOHANG);
+        if (waited == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waited < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            err += "\n[test support: " + argv.front() + " was still running after " +
+                   std::to_string(processLimit.count()) + " s and was ended]\n";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // `environment` is a null-ended list of "NAME=value" strings.
 ProcessOutput spawn(const std::vector<std::string>& argv, char* const* environment)
 {
-    char outTemplate[] = "/tmp/tessarine-test-out-XXXXXX";
-    char errTemplate[] = "/tmp/tessarine-test-err-XXXXXX";
-    const int outFd = ::mkstemp(outTemplate);
-    const int errFd = ::mkstemp(errTemplate);
+    std::string outTemplate = ::testing::TempDir() + "tessarine-test-out-XXXXXX";
+    std::string errTemplate = ::testing::TempDir() + "tessarine-test-err-XXXXXX";
+    const int outFd = ::mkstemp(outTemplate.data());
+    const int errFd = ::mkstemp(errTemplate.data());
     ProcessOutput result;
     posix_spawn_file_actions_t actions;
     if (!argv.empty() && outFd >= 0 && errFd >= 0 && posix_spawn_file_actions_init(&actions) == 0) {
@@ -47,15 +79,8 @@ ProcessOutput spawn(const std::vector<std::string>& argv, char* const* environme
         std::vector<std::string> args = argv;
         const std::vector<char*> argPointers = pointersTo(args);
         pid_t child = 0;
-        if (posix_spawn(&child, args.front().c_str(), &actions, nullptr, argPointers.data(), environment) == 0) {
-            int status = 0;
-            pid_t waited = 0;
-            do
-                waited = ::waitpid(child, &status, 0);
-            while (waited < 0 && errno == EINTR);
-            if (waited == child && WIFEXITED(status))
-                result.status = WEXITSTATUS(status);
-        }
+        if (posix_spawn(&child, args.front().c_str(), &actions, nullptr, argPointers.data(), environment) == 0)
+            result.status = waitBounded(child, argv, result.err);
         posix_spawn_file_actions_destroy(&actions);
     }
     for (const int fd : {outFd, errFd}) {
@@ -64,11 +89,11 @@ ProcessOutput spawn(const std::vector<std::string>& argv, char* const* environme
     }
     if (outFd >= 0) {
         result.out = readAll(outTemplate);
-        std::remove(outTemplate);
+        std::remove(outTemplate.c_str());
     }
     if (errFd >= 0) {
-        result.err = readAll(errTemplate);
-        std::remove(errTemplate);
+        result.err = readAll(errTemplate) + result.err;
+        std::remove(errTemplate.c_str());
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // pictures are told apart by their content.
 
 #include "engine/image/picture.h"
+#include "generated_jpegs.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,10 @@ std::size_t findLastMarker(const Bytes& bytes, std::uint8_t code)
 // header bytes and either refuses or goes on; both are fine, a crash is not.
 TEST(JpegTruncation, FailsBeforeTheScanAndDecodesPartlyAfter)
 {
-    for (const char* file : {"jpg/testorig.jpg", "jpg/wood.jpg", "jpg/pil_sample_cmyk.jpg"}) {
-        const Bytes whole = readCorpus(file);
+    const std::pair<const char*, Bytes> pictures[] = {{"jpg/testorig.jpg", readCorpus("jpg/testorig.jpg")},
+                                                      {"jpg/wood.jpg", readCorpus("jpg/wood.jpg")},
+                                                      {"Adobe CMYK", test::generateJpeg(test::JpegKind::AdobeCmyk).bytes}};
+    for (const auto& [file, whole] : pictures) {
         ASSERT_FALSE(whole.empty()) << file;
         const auto full = decodePicture(whole);
         ASSERT_TRUE(full) << file;

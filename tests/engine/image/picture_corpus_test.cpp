@@ -1,9 +1,10 @@
-// The shared corpus of real pictures: the bmpsuite set (g good, q
+// The real pictures of tests/data: the bmpsuite set (g good, q
 // questionable, b bad) and JPEGs from several encoders. Expected pixels and
 // whole-picture checksums were written down once from ImageMagick's decoding
 // (FNV-1a 64 over the R, G, B, A bytes, rows from the top).
 
 #include "engine/image/picture.h"
+#include "generated_jpegs.h"
 
 #include <gtest/gtest.h>
 
@@ -88,12 +89,9 @@ const DecodeCase decodeCases[] = {
     {"shira_bird8", "bmp/extra/shira_bird8.bmp", 192, 144, 0x3A823684E670E6CCull, {{{0, 0, 0xFF7E8692u}, {64, 36, 0xFF363843u}, {96, 72, 0xFF3C3E40u}, {191, 143, 0xFF525775u}}}},
     {"rgba32", "bmp/q/rgba32.bmp", 127, 64, 0x3DE9AE486F2D6F55ull, {{{0, 0, 0xFF0000FFu}, {63, 32, 0x000000FFu}, {126, 63, 0xFF7E6060u}, {10, 40, 0xFF52525Du}}}},
     {"engineflare1", "jpg/engineflare1.jpg", 128, 128, 0, {{{0, 0, 0xFF070707u}, {42, 32, 0xFF1F2364u}, {64, 64, 0xFFF8F4F9u}, {127, 127, 0xFF070707u}}}},
-    {"hopper_gray", "jpg/hopper_gray.jpg", 128, 128, 0, {{{0, 0, 0xFF1A1A1Au}, {42, 32, 0xFF464646u}, {64, 64, 0xFF636363u}, {127, 127, 0xFF9E9E9Eu}}}},
-    {"pil_sample_cmyk", "jpg/pil_sample_cmyk.jpg", 100, 100, 0, {{{0, 0, 0xFF190DFFu}, {70, 30, 0xFF180FFFu}, {50, 50, 0xFF050401u}, {99, 99, 0xFF050401u}}}},
     {"testimgari", "jpg/testimgari.jpg", 227, 149, 0, {{{0, 0, 0xFF2D2F30u}, {75, 37, 0xFF32385Du}, {113, 74, 0xFF342DF2u}, {226, 148, 0xFF272F28u}}}},
     {"testimgint", "jpg/testimgint.jpg", 227, 149, 0, {{{0, 0, 0xFF2D2F30u}, {75, 37, 0xFF32385Du}, {113, 74, 0xFF342DF2u}, {226, 148, 0xFF272F28u}}}},
     {"testorig", "jpg/testorig.jpg", 227, 149, 0, {{{0, 0, 0xFF2D2F30u}, {75, 37, 0xFF30385Du}, {113, 74, 0xFF342DF4u}, {226, 148, 0xFF262E27u}}}},
-    {"truncated_jpeg", "jpg/truncated_jpeg.jpg", 100, 100, 0, {{{0, 0, 0xFFA3ABB8u}, {33, 25, 0xFF525F39u}, {50, 50, 0xFF7AB67Au}, {99, 99, 0xFF409931u}}}},
     {"wood", "jpg/wood.jpg", 512, 512, 0, {{{0, 0, 0xFF5C85CAu}, {170, 128, 0xFF537EB7u}, {256, 256, 0xFF5C85CAu}, {511, 511, 0xFF3B6A9Du}}}},
     // Questionable files where ImageMagick is the one that is off: a 2-bit
     // palette, a 1-entry palette (every index 0), and bit fields of 2/3/1,
@@ -126,6 +124,60 @@ TEST_P(PictureDecodes, MatchesReferencePixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, PictureDecodes, ::testing::ValuesIn(decodeCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Grey, Adobe CMYK (inverted inks) and progressive pictures from libjpeg's
+// own encoder; a progressive file cut before its last scan still gives the
+// whole picture, a little coarser.
+struct GeneratedCase {
+    const char* name;
+    test::JpegKind kind;
+    bool withoutLastScan; // the file cut where its last scan begins
+    int tolerance;        // per channel
+};
+
+std::size_t lastScanStart(const base::Bytes& bytes)
+{
+    for (std::size_t i = bytes.size() - 1; i-- > 0;)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
+            return i;
+    return bytes.size();
+}
+
+void PrintTo(const GeneratedCase& c, std::ostream* out) { *out << c.name; }
+
+class GeneratedPictureDecodes : public ::testing::TestWithParam<GeneratedCase> {};
+
+TEST_P(GeneratedPictureDecodes, ShowsWhatWasEncoded)
+{
+    const GeneratedCase& c = GetParam();
+    const test::GeneratedJpeg jpeg = test::generateJpeg(c.kind);
+    const std::size_t kept = c.withoutLastScan ? lastScanStart(jpeg.bytes) : jpeg.bytes.size();
+    if (c.withoutLastScan)
+        ASSERT_LT(kept, jpeg.bytes.size());
+    const auto picture = decodePicture(base::ByteView(jpeg.bytes).first(kept));
+    ASSERT_TRUE(picture) << picture.error().message;
+    ASSERT_EQ(picture->width, jpeg.width);
+    ASSERT_EQ(picture->height, jpeg.height);
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < jpeg.height; ++y) {
+        for (std::uint32_t x = 0; x < jpeg.width; ++x) {
+            const auto result = near(picture->pixel(x, y), jpeg.pixels[std::size_t{y} * jpeg.width + x], c.tolerance);
+            if (!result && ++wrong <= 3)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << result.message();
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+const GeneratedCase generatedCases[] = {
+    {"gray", test::JpegKind::Gray, false, 3},
+    {"adobe_cmyk", test::JpegKind::AdobeCmyk, false, 6},
+    {"progressive", test::JpegKind::Progressive, false, 4},
+    {"progressive_cut", test::JpegKind::Progressive, true, 12},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encoded, GeneratedPictureDecodes, ::testing::ValuesIn(generatedCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Other encodings of a picture above, which must decode to the very same
