@@ -153,8 +153,9 @@ TEST_P(GeneratedPictureDecodes, ShowsWhatWasEncoded)
     const GeneratedCase& c = GetParam();
     const test::GeneratedJpeg jpeg = test::generateJpeg(c.kind);
     const std::size_t kept = c.withoutLastScan ? lastScanStart(jpeg.bytes) : jpeg.bytes.size();
-    if (c.withoutLastScan)
+    if (c.withoutLastScan) {
         ASSERT_LT(kept, jpeg.bytes.size());
+    }
     const auto picture = decodePicture(base::ByteView(jpeg.bytes).first(kept));
     ASSERT_TRUE(picture) << picture.error().message;
     ASSERT_EQ(picture->width, jpeg.width);
