@@ -7,6 +7,7 @@
 #include "app/qt/qt_shell.h"
 #include "app/qt/scene_view.h"
 #include "app/startup.h"
+#include "dialog_watch.h"
 #include "scene/scene_context.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ inline app::WindowedRun drivenBy(DriveWindow drive, int leftRunning)
 {
     return [drive = std::move(drive), leftRunning](app::ProgramContext& program, const app::RunModeChoice& choice) {
         return app::runWindowedWith(program, choice, [&](app::MainWindow& window, scene::SceneContext& scene) {
+            failOnUnansweredDialogs();
             QTimer::singleShot(0, &window, [&] {
                 drive(window, scene, program);
                 if (!program.shell.quitRequested)

@@ -21,6 +21,7 @@
 #include "scene/scene.h"
 #include "storage/scene_file.h"
 #include "support/dialog_polling.h"
+#include "support/dialog_watch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,6 +63,7 @@ public:
         static char name[] = "app_qt_test";
         static char* argv[] = {name, nullptr};
         m_application = std::make_unique<QApplication>(argc, argv);
+        support::failOnUnansweredDialogs();
     }
     void TearDown() override { m_application.reset(); }
 
