@@ -10,6 +10,6 @@ namespace tessarine::support {
 // answers) that stays up for `limit` fails the test with what it says (a
 // missing file's message names the file) and is closed, so that the test
 // goes on to its own checks. Needs the QApplication; installed once.
-void failOnUnansweredDialogs(std::chrono::seconds limit = std::chrono::seconds(30));
+void failOnUnansweredDialogs(std::chrono::seconds limit = std::chrono::seconds(15));
 
 } // namespace tessarine::support

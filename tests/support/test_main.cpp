@@ -4,7 +4,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
 #include <string>
+
+namespace {
+
+// A file of tests/data gone missing makes the tests that read it fail in
+// ways of their own (a load refused, a mesh not found); this line, at the
+// head of every failed test's output, names it.
+void reportMissingTestData()
+{
+    const std::filesystem::path data = TESSARINE_TEST_DATA;
+    std::ifstream sources(data / "SOURCES.md");
+    if (!sources) {
+        std::cerr << "[test data] " << (data / "SOURCES.md").string() << " is missing: is tests/data whole?\n";
+        return;
+    }
+    const std::regex row(R"(^\| `([^`]+)` \|)");
+    std::string line;
+    std::smatch match;
+    while (std::getline(sources, line)) {
+        if (std::regex_search(line, match, row) && !std::filesystem::exists(data / match[1].str()))
+            std::cerr << "[test data] missing: " << (data / match[1].str()).string()
+                      << " (listed in tests/data/SOURCES.md); the tests that read it fail\n";
+    }
+}
+
+} // namespace
 
 // CTest starts one process per test, so a temporary folder made here is the
 // test's own: whatever it or the programs it starts write under TMPDIR lands
@@ -22,6 +50,7 @@ int main(int argc, char** argv)
     ::setenv("TMPDIR", pattern.c_str(), 1);
     ::setenv("TEST_TMPDIR", pattern.c_str(), 1);
 
+    reportMissingTestData();
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
 
