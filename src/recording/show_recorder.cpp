@@ -2,13 +2,10 @@
 
 #include "recording/headless_target.h"
 #include "recording/music_capture.h"
+#include "recording/partial_file.h"
 #include "recording/show_session.h"
 #include "recording/video_encoder.h"
 #include "storage/scene_file.h"
-
-#include <stdlib.h>   // Required for: mkstemp()
-#include <sys/stat.h> // Required for: fchmod(), umask()
-#include <unistd.h>   // Required for: close()
 
 #include <algorithm>
 #include <cmath>
@@ -24,45 +21,29 @@ namespace {
 
 constexpr long defaultSecondsForEndlessShows = 60;
 
-// The partial file: removed on every way out unless kept.
-class PartialFile {
+base::Bytes fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return base::Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+// FNV-1a, 32 bits: the same bytes give the same seed on every system.
+class SeedHash {
 public:
-    explicit PartialFile(const std::filesystem::path& final)
+    void add(base::ByteView bytes)
     {
-        const std::filesystem::path folder = final.has_parent_path() ? final.parent_path() : ".";
-        std::string name = (folder / ("." + final.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(name.data());
-        if (fd >= 0) {
-            // mkstemp makes the file private; the video gets what any new
-            // file of the user gets.
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            (void)::fchmod(fd, 0666 & ~mask);
-            ::close(fd);
-            m_path = name;
-        }
+        for (const std::uint8_t byte : bytes)
+            m_value = (m_value ^ byte) * 16777619u;
     }
-    PartialFile(const PartialFile&) = delete;
-    PartialFile& operator=(const PartialFile&) = delete;
-    ~PartialFile()
+    void add(std::int64_t number)
     {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove(m_path, ignored);
+        for (int shift = 0; shift < 64; shift += 8)
+            m_value = (m_value ^ static_cast<std::uint8_t>(number >> shift)) * 16777619u;
     }
-    const std::string& path() const { return m_path; }
-    base::Status moveTo(const std::filesystem::path& final)
-    {
-        std::error_code error;
-        std::filesystem::rename(m_path, final, error);
-        if (error)
-            return base::fail(final.string() + ": " + error.message());
-        m_path.clear();
-        return {};
-    }
+    std::uint32_t value() const { return m_value; }
 
 private:
-    std::string m_path;
+    std::uint32_t m_value = 2166136261u;
 };
 
 // Frames of one scene played once at `framesPerSecond`: keys advance by
@@ -70,9 +51,7 @@ private:
 // to the last key, and one tick more hands over to the next scene.
 std::optional<long> scenePassFrames(const std::string& path, long framesPerSecond)
 {
-    std::ifstream in(path, std::ios::binary);
-    const base::Bytes bytes((std::istreambuf_iterator<char>(in)), {});
-    const auto settings = storage::decodeSceneFile(bytes).content.settings;
+    const auto settings = storage::decodeSceneFile(fileBytes(path)).content.settings;
     if (!settings || !(settings->playSpeed > 0.0f) || settings->lastKey < 0)
         return std::nullopt;
     const double perFrame = static_cast<double>(settings->playSpeed) * 0.5 * 100.0 / static_cast<double>(framesPerSecond);
@@ -109,6 +88,25 @@ float virtualMoveDelta(double framesPerSecond)
     return 10.0f / (rate * 10.0f + 0.1f) + 0.01f;
 }
 
+std::uint32_t showSeed(const ShowSource& show, const RecordOptions& options)
+{
+    SeedHash hash;
+    if (show.isList) {
+        for (const auto& scene : show.scenes.scenes()) {
+            hash.add(std::int64_t{scene.slot});
+            hash.add(fileBytes(show.runnerPath(scene.path)));
+        }
+        hash.add(static_cast<std::int64_t>(show.settings.howToPlay));
+        hash.add(static_cast<std::int64_t>(show.settings.atEnd));
+    } else {
+        hash.add(fileBytes(show.scenePath));
+    }
+    hash.add(std::int64_t{options.width});
+    hash.add(std::int64_t{options.height});
+    hash.add(std::int64_t{options.framesPerSecond});
+    return hash.value();
+}
+
 base::Result<RecordSummary> recordShow(const ShowSource& show, const RecordOptions& options,
                                        base::UserInterface& notes, const RecordProgress& progress)
 {
@@ -127,12 +125,19 @@ base::Result<RecordSummary> recordShow(const ShowSource& show, const RecordOptio
     const auto session = ShowSession::open(*target, options.programFolder, show.tempFolder, notes);
     session->keepKeyPaceAt(static_cast<double>(fps));
 
+    RecordSummary summary;
+    summary.seed = options.seed.value_or(showSeed(show, options));
+    // The player's clock in seconds, on the virtual clock from the seed: a
+    // random order draws what the player would draw at that time.
+    long frame = 0;
+    const auto showClock = [&summary, &frame, fps] { return std::int64_t{summary.seed} + frame / fps; };
+
     std::optional<long> passFrames;
     std::string musicFile;
     bool stereo = false; // the player's output unless a scene says otherwise
     if (show.isList) {
         passFrames = listPassFrames(show, fps);
-        const base::Status started = session->playList(show.scenes, show.settings);
+        const base::Status started = session->playList(show.scenes, show.settings, showClock);
         if (!started)
             return base::fail(started.message());
         musicFile = show.listMusic(session->sceneFolder());
@@ -147,6 +152,9 @@ base::Result<RecordSummary> recordShow(const ShowSource& show, const RecordOptio
     }
     const long frames = options.seconds > 0.0 ? std::max(1L, std::lround(options.seconds * static_cast<double>(fps)))
                                               : passFrames.value_or(defaultSecondsForEndlessShows * fps);
+    const auto piece = segmentFrames(frames, fps, options.segment);
+    if (!piece)
+        return piece.error();
 
     std::optional<AudioFormat> audio;
     if (!musicFile.empty()) {
@@ -162,37 +170,49 @@ base::Result<RecordSummary> recordShow(const ShowSource& show, const RecordOptio
     PartialFile partial(out);
     if (partial.path().empty())
         return base::fail(options.out + ": no temporary file beside it");
-    auto encoder = VideoEncoder::open(partial.path(), out.filename().string(), options.width, options.height,
-                                      static_cast<int>(fps), audio);
+    const VideoLayout layout{options.width, options.height, fps, frames, *piece, audio};
+    auto encoder = VideoEncoder::open(partial.path(), out.filename().string(), layout);
     if (!encoder)
         return base::fail(encoder.error().message);
 
-    RecordSummary summary;
-    summary.plannedFrames = frames;
+    summary.plannedFrames = piece->count();
+    summary.piece = *piece;
+    summary.showFrames = frames;
     summary.codec = (*encoder)->codecName();
     summary.withMusic = audio.has_value();
-    const float delta = virtualMoveDelta(static_cast<double>(fps));
+    const SampleRange wanted = (*encoder)->audioInput();
     std::int64_t samplesTaken = 0;
-    for (long frame = 0; frame < frames; ++frame) {
-        base::Status done = session->advanceAndDraw(delta);
-        if (done)
+    // The music up to `due`, of which the piece keeps what it wants: the
+    // capture plays from the start whatever the piece.
+    const auto takeMusic = [&](std::int64_t due) -> base::Status {
+        due = std::min(due, wanted.end);
+        if (due <= samplesTaken)
+            return {};
+        const auto samples = music->take(static_cast<std::size_t>(due - samplesTaken));
+        const auto skipped = std::clamp<std::int64_t>(wanted.first - samplesTaken, 0, due - samplesTaken);
+        samplesTaken = due;
+        return (*encoder)->addAudio(std::span(samples).subspan(static_cast<std::size_t>(skipped * audio->channels)));
+    };
+    const float delta = virtualMoveDelta(static_cast<double>(fps));
+    for (; frame < piece->end; ++frame) {
+        const bool own = frame >= piece->first;
+        base::Status done = own ? session->advanceAndDraw(delta) : session->advance(delta);
+        if (done && own)
             done = (*encoder)->addFrame(target->context->readPixels());
-        if (done && audio) {
-            // The music up to the end of this frame, counted from the start
-            // so that rounding never drifts.
-            const std::int64_t due = (frame + 1) * std::int64_t{audio->rate} / fps;
-            done = (*encoder)->addAudio(music->take(static_cast<std::size_t>(due - samplesTaken)));
-            samplesTaken = due;
-        }
+        if (done && audio)
+            done = takeMusic(sampleAtFrame(frame + 1, fps, audio->rate));
         if (!done)
             return base::fail(done.message());
-        summary.frames = frame + 1;
-        if (progress && !progress(frame + 1, frames)) {
+        summary.frames = own ? frame + 1 - piece->first : 0;
+        if (progress && !progress(summary.frames, summary.plannedFrames)) {
             summary.cancelled = true;
             return summary; // the partial file goes with `partial`
         }
     }
-    const base::Status finished = (*encoder)->finish();
+    // A piece's music runs on a little past its last frame.
+    base::Status finished = audio ? takeMusic(wanted.end) : base::Status{};
+    if (finished)
+        finished = (*encoder)->finish();
     if (!finished)
         return base::fail(finished.message());
     const base::Status moved = partial.moveTo(out);

@@ -9,9 +9,12 @@
 
 #include "base/result.h"
 #include "base/user_interface.h"
+#include "recording/segment_plan.h"
 #include "recording/show_source.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tessarine::recording {
@@ -23,6 +26,12 @@ struct RecordOptions {
     double seconds = 0.0;      // 0: one pass of the show (60 s for endless orders)
     std::string out;           // the video; its extension chooses the container
     std::string programFolder; // where the player finds its helper files; ends in '/'
+    // One of equal pieces of the show's frames, for recordings made apart
+    // and joined after; the whole show by default.
+    Segment segment;
+    // What the random play orders draw with; by default one made from the
+    // show, the size and the frame rate, so that every piece draws alike.
+    std::optional<std::uint32_t> seed;
 };
 
 // The player's frame step for a steady `framesPerSecond`: the rate is
@@ -32,17 +41,24 @@ float virtualMoveDelta(double framesPerSecond);
 struct RecordSummary {
     long frames = 0; // written; fewer than planned when cancelled
     long plannedFrames = 0;
+    FrameRange piece;    // the frames of the show this file holds
+    long showFrames = 0; // of the whole show
+    std::uint32_t seed = 0;
     std::string codec;
     bool withMusic = false;
     bool cancelled = false; // nothing was written
 };
 
-// After every frame, with the frames done and planned; false cancels.
+// After every frame, with the frames done and planned; false cancels. A
+// piece passes over the show's frames before its own with none done.
 using RecordProgress = std::function<bool(long done, long total)>;
 
 // Records `show`. What the scenes, the runner and the music have to say
 // (a scene that does not load, music that does not start) goes to `notes`;
 // it is called on the recording's thread.
+// The seed a recording of `show` draws with when none is given.
+std::uint32_t showSeed(const ShowSource& show, const RecordOptions& options);
+
 base::Result<RecordSummary> recordShow(const ShowSource& show, const RecordOptions& options,
                                        base::UserInterface& notes, const RecordProgress& progress);
 

@@ -102,10 +102,11 @@ void ShowSession::playLooping()
     animation::play(m_animation, scene::PlayMode::playLooping);
 }
 
-base::Status ShowSession::playList(const player::SceneList& list, const player::ListSettings& settings)
+base::Status ShowSession::playList(const player::SceneList& list, const player::ListSettings& settings,
+                                   player::SecondsClock clock)
 {
     m_host = std::make_unique<Host>(*this);
-    m_runner = std::make_unique<player::ListRunner>(m_context.environment.tempFolder, m_random);
+    m_runner = std::make_unique<player::ListRunner>(m_context.environment.tempFolder, m_random, std::move(clock));
     m_list = &list;
     m_settings = &settings;
     m_animation.hooks.listRunning = [this] { return m_runner->listRunning(); };
@@ -119,8 +120,20 @@ base::Status ShowSession::playList(const player::SceneList& list, const player::
 
 base::Status ShowSession::advanceAndDraw(float delta)
 {
+    const base::Status moved = advance(delta);
+    if (!moved)
+        return moved;
     engine::Frame& root = *m_context.frames.sceneFrame;
     engine::gl::Device& device = *m_target.device;
+    if (engine::failed(device.fillBackground(root)) || engine::failed(device.renderFrame(root, *m_context.frames.viewport)) ||
+        engine::failed(device.update()))
+        return base::fail("Rendering failed.");
+    return {};
+}
+
+base::Status ShowSession::advance(float delta)
+{
+    engine::Frame& root = *m_context.frames.sceneFrame;
     // The player draws its procedural textures before the scene moves.
     m_generators->update(m_target.width, m_target.height, m_context.scene.animTime);
     if (m_standingFrames > 0)
@@ -131,9 +144,6 @@ base::Status ShowSession::advanceAndDraw(float delta)
         m_nextSceneDue = false;
         (void)player::playNextScene(*m_runner, *m_list, *m_settings, *m_host);
     }
-    if (engine::failed(device.fillBackground(root)) || engine::failed(device.renderFrame(root, *m_context.frames.viewport)) ||
-        engine::failed(device.update()))
-        return base::fail("Rendering failed.");
     return {};
 }
 

@@ -42,13 +42,19 @@ public:
     base::Status loadScene(const std::string& path);
     void playLooping();
     // The list as the player's runner plays it: its order and end rule,
-    // the first wait included. Fails with "Nothing to play!".
-    base::Status playList(const player::SceneList& list, const player::ListSettings& settings);
+    // the first wait included. Fails with "Nothing to play!". The random
+    // orders draw with `clock`'s seconds as the player draws with the time.
+    base::Status playList(const player::SceneList& list, const player::ListSettings& settings,
+                          player::SecondsClock clock = player::systemSeconds);
 
     // One frame: the root moved by `delta` (which runs the animation tick
     // and, at a scene's end, the runner), then drawn into the target. While
     // the runner waits the show stands: drawn, not moved.
     base::Status advanceAndDraw(float delta);
+    // The frame's move without the draw: a piece of a recording passes
+    // over the frames before its own this way, which leaves the show as
+    // drawing them would.
+    base::Status advance(float delta);
 
     // Frames of one pass from key 0 to the last key of the scene shown;
     // none for a scene that does not play (no keys or no speed).

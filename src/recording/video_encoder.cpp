@@ -1,39 +1,32 @@
 #include "recording/video_encoder.h"
 
+#include "recording/av_error.h"
+#include "recording/piece_note.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessarine::recording {
 
 namespace {
 
-std::string averror(int code)
+const AVCodec* findVideoEncoder()
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
+    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+    return encoder ? encoder : avcodec_find_encoder(AV_CODEC_ID_MPEG4);
 }
 
-// AAC as MP4 players expect it, else MP3, both fed planar floats.
-const AVCodec* findAudioEncoder()
+bool sameHeaders(const AVCodecContext& codec, const AVCodecParameters& stream)
 {
-    for (const AVCodecID id : {AV_CODEC_ID_AAC, AV_CODEC_ID_MP3}) {
-        const AVCodec* encoder = avcodec_find_encoder(id);
-        if (!encoder || !encoder->sample_fmts)
-            continue;
-        for (const AVSampleFormat* format = encoder->sample_fmts; *format != AV_SAMPLE_FMT_NONE; ++format) {
-            if (*format == AV_SAMPLE_FMT_FLTP)
-                return encoder;
-        }
-    }
-    return nullptr;
+    return codec.extradata_size == stream.extradata_size &&
+           (codec.extradata_size == 0 || std::memcmp(codec.extradata, stream.extradata, static_cast<std::size_t>(codec.extradata_size)) == 0);
 }
 
 } // namespace
@@ -43,28 +36,60 @@ struct VideoEncoder::State {
     {
         sws_freeContext(scaler);
         av_frame_free(&frame);
-        av_frame_free(&audioFrame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
-        avcodec_free_context(&audioCodec);
+        audio.reset();
         if (format && format->pb)
             avio_closep(&format->pb);
         avformat_free_context(format);
     }
 
+    base::Result<AVCodecContext*> openCodec() const
+    {
+        AVCodecContext* made = avcodec_alloc_context3(encoder);
+        if (!made)
+            return base::fail("out of memory for the video encoder");
+        AVCodecContext& video = *made;
+        video.width = layout.width;
+        video.height = layout.height;
+        video.pix_fmt = AV_PIX_FMT_YUV420P;
+        video.time_base = AVRational{1, static_cast<int>(layout.framesPerSecond)};
+        video.framerate = AVRational{static_cast<int>(layout.framesPerSecond), 1};
+        // One keyframe opens each span; pictures in order, so that a span's
+        // packets are stamped by its frames alone and pieces follow on.
+        video.gop_size = static_cast<int>(keyframeSpan(layout.framesPerSecond));
+        video.max_b_frames = 0;
+        if (encoder->id == AV_CODEC_ID_H264) {
+            (void)av_opt_set(video.priv_data, "preset", "veryfast", 0);
+            (void)av_opt_set(video.priv_data, "crf", "20", 0);
+        } else {
+            // Constant quality: a scene's flat colours need few bits, a busy one more.
+            video.flags |= AV_CODEC_FLAG_QSCALE;
+            video.global_quality = FF_QP2LAMBDA * 3;
+        }
+        if (globalHeader)
+            video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int code = avcodec_open2(made, encoder, nullptr);
+        if (code < 0) {
+            avcodec_free_context(&made);
+            return base::fail(std::string("the ") + encoder->name + " encoder did not open: " + averror(code));
+        }
+        return made;
+    }
+
+    VideoLayout layout;
+    bool globalHeader = false;
+    const AVCodec* encoder = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
-    std::int64_t nextPts = 0;
+    long nextFrame = 0; // on the show's frame clock
 
-    AVCodecContext* audioCodec = nullptr;
+    std::unique_ptr<AudioSpans> audio;
     AVStream* audioStream = nullptr;
-    AVFrame* audioFrame = nullptr;
-    std::vector<float> pendingAudio; // interleaved, not yet a whole frame
-    std::int64_t nextAudioPts = 0;   // in samples
 };
 
 VideoEncoder::VideoEncoder(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -72,215 +97,184 @@ VideoEncoder::VideoEncoder(std::unique_ptr<State> state) : m_state(std::move(sta
 VideoEncoder::~VideoEncoder() = default;
 
 base::Result<std::unique_ptr<VideoEncoder>> VideoEncoder::open(const std::string& path,
-                                                                const std::string& containerName, int width,
-                                                                int height, int framesPerSecond,
-                                                                std::optional<AudioFormat> audio)
+                                                                const std::string& containerName,
+                                                                const VideoLayout& layout)
 {
-    if (width % 2 != 0 || height % 2 != 0)
+    if (layout.width % 2 != 0 || layout.height % 2 != 0)
         return base::fail("a video's width and height must be even");
+    if (layout.frames.count() <= 0 || layout.frames.end > layout.showFrames)
+        return base::fail("no frames of the show to write");
     // FFmpeg's own chatter would bury the progress line; its errors stay.
     av_log_set_level(AV_LOG_ERROR);
     auto state = std::make_unique<State>();
+    State& s = *state;
+    s.layout = layout;
+    s.nextFrame = layout.frames.first;
     const AVOutputFormat* container = av_guess_format(nullptr, containerName.c_str(), nullptr);
     if (!container)
         container = av_guess_format("mp4", nullptr, nullptr);
-    int code = avformat_alloc_output_context2(&state->format, container, nullptr, path.c_str());
+    int code = avformat_alloc_output_context2(&s.format, container, nullptr, path.c_str());
     if (code < 0)
         return base::fail("no video container: " + averror(code));
-    const bool globalHeader = (state->format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    s.globalHeader = (s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
 
-    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
-    if (!encoder)
-        encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!encoder)
+    s.encoder = findVideoEncoder();
+    if (!s.encoder)
         return base::fail("this FFmpeg has neither an H.264 nor an MPEG-4 encoder");
-    state->stream = avformat_new_stream(state->format, nullptr);
-    state->codec = avcodec_alloc_context3(encoder);
-    state->frame = av_frame_alloc();
-    state->packet = av_packet_alloc();
-    if (!state->stream || !state->codec || !state->frame || !state->packet)
+    s.stream = avformat_new_stream(s.format, nullptr);
+    s.frame = av_frame_alloc();
+    s.packet = av_packet_alloc();
+    if (!s.stream || !s.frame || !s.packet)
         return base::fail("out of memory for the video encoder");
-
-    AVCodecContext& codec = *state->codec;
-    codec.width = width;
-    codec.height = height;
-    codec.pix_fmt = AV_PIX_FMT_YUV420P;
-    codec.time_base = AVRational{1, framesPerSecond};
-    codec.framerate = AVRational{framesPerSecond, 1};
-    codec.gop_size = framesPerSecond * 2;
-    if (encoder->id == AV_CODEC_ID_H264) {
-        (void)av_opt_set(codec.priv_data, "preset", "veryfast", 0);
-        (void)av_opt_set(codec.priv_data, "crf", "20", 0);
-    } else {
-        // Constant quality: a scene's flat colours need few bits, a busy one more.
-        codec.flags |= AV_CODEC_FLAG_QSCALE;
-        codec.global_quality = FF_QP2LAMBDA * 3;
-    }
-    if (globalHeader)
-        codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((code = avcodec_open2(&codec, encoder, nullptr)) < 0)
-        return base::fail(std::string("the ") + encoder->name + " encoder did not open: " + averror(code));
-    if ((code = avcodec_parameters_from_context(state->stream->codecpar, &codec)) < 0)
+    auto codec = s.openCodec();
+    if (!codec)
+        return codec.error();
+    s.codec = *codec;
+    if ((code = avcodec_parameters_from_context(s.stream->codecpar, s.codec)) < 0)
         return base::fail("video stream: " + averror(code));
-    state->stream->time_base = codec.time_base;
-    state->stream->avg_frame_rate = codec.framerate;
+    s.stream->time_base = s.codec->time_base;
+    s.stream->avg_frame_rate = s.codec->framerate;
 
-    state->frame->format = codec.pix_fmt;
-    state->frame->width = width;
-    state->frame->height = height;
-    if ((code = av_frame_get_buffer(state->frame, 0)) < 0)
+    s.frame->format = s.codec->pix_fmt;
+    s.frame->width = layout.width;
+    s.frame->height = layout.height;
+    if ((code = av_frame_get_buffer(s.frame, 0)) < 0)
         return base::fail("video frame: " + averror(code));
-    state->scaler = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                   nullptr, nullptr, nullptr);
-    if (!state->scaler)
+    s.scaler = sws_getContext(layout.width, layout.height, AV_PIX_FMT_RGBA, layout.width, layout.height,
+                              AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!s.scaler)
         return base::fail("no colour conversion to YUV");
 
-    if (audio) {
-        const AVCodec* audioEncoder = findAudioEncoder();
-        if (!audioEncoder)
-            return base::fail("this FFmpeg has neither an AAC nor an MP3 encoder");
-        state->audioStream = avformat_new_stream(state->format, nullptr);
-        state->audioCodec = avcodec_alloc_context3(audioEncoder);
-        state->audioFrame = av_frame_alloc();
-        if (!state->audioStream || !state->audioCodec || !state->audioFrame)
+    std::unique_ptr<VideoEncoder> made(new VideoEncoder(std::move(state)));
+    State& m = *made->m_state;
+    if (layout.audio) {
+        m.audioStream = avformat_new_stream(m.format, nullptr);
+        if (!m.audioStream)
             return base::fail("out of memory for the audio encoder");
-        AVCodecContext& sound = *state->audioCodec;
-        sound.sample_fmt = AV_SAMPLE_FMT_FLTP;
-        sound.sample_rate = audio->rate;
-        av_channel_layout_default(&sound.ch_layout, audio->channels);
-        sound.bit_rate = 64000 * audio->channels;
-        sound.time_base = AVRational{1, audio->rate};
-        if (globalHeader)
-            sound.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if ((code = avcodec_open2(&sound, audioEncoder, nullptr)) < 0)
-            return base::fail(std::string("the ") + audioEncoder->name + " encoder did not open: " + averror(code));
-        if ((code = avcodec_parameters_from_context(state->audioStream->codecpar, &sound)) < 0)
-            return base::fail("audio stream: " + averror(code));
-        state->audioStream->time_base = sound.time_base;
-        AVFrame& frame = *state->audioFrame;
-        frame.format = sound.sample_fmt;
-        frame.sample_rate = sound.sample_rate;
-        frame.nb_samples = sound.frame_size > 0 ? sound.frame_size : 1024;
-        if ((code = av_channel_layout_copy(&frame.ch_layout, &sound.ch_layout)) < 0 ||
-            (code = av_frame_get_buffer(&frame, 0)) < 0)
-            return base::fail("audio frame: " + averror(code));
+        VideoEncoder* owner = made.get();
+        auto audio = AudioSpans::open(*layout.audio, m.globalHeader, layout.frames, layout.showFrames,
+                                      layout.framesPerSecond,
+                                      [owner](AVPacket& packet) { return owner->writePacket(packet, true); });
+        if (!audio)
+            return audio.error();
+        m.audio = std::move(*audio);
+        const base::Status copied = m.audio->copyParameters(*m.audioStream->codecpar);
+        if (!copied)
+            return base::fail(copied.message());
+        m.audioStream->time_base = AVRational{1, layout.audio->rate};
     }
+    if (layout.frames.count() != layout.showFrames)
+        (void)av_dict_set(&m.format->metadata, "comment", pieceNote(layout.frames, layout.showFrames).c_str(), 0);
 
-    if ((code = avio_open(&state->format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+    if ((code = avio_open(&m.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
         return base::fail(path + ": " + averror(code));
-    if ((code = avformat_write_header(state->format, nullptr)) < 0)
+    if ((code = avformat_write_header(m.format, nullptr)) < 0)
         return base::fail(path + ": " + averror(code));
-    return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(state)));
+    return made;
+}
+
+base::Status VideoEncoder::restartVideo()
+{
+    State& s = *m_state;
+    const base::Status drained = encodeVideo(true);
+    if (!drained)
+        return drained;
+    avcodec_free_context(&s.codec);
+    auto codec = s.openCodec();
+    if (!codec)
+        return codec.error();
+    s.codec = *codec;
+    // The container holds one copy of the encoder's setup for all spans.
+    if (!sameHeaders(*s.codec, *s.stream->codecpar))
+        return base::fail(std::string("the ") + s.encoder->name + " encoder changed its stream headers");
+    return {};
 }
 
 base::Status VideoEncoder::addFrame(const std::vector<std::uint32_t>& pixels)
 {
     State& s = *m_state;
-    const int width = s.codec->width;
-    const int height = s.codec->height;
+    const int width = s.layout.width;
+    const int height = s.layout.height;
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return base::fail("a frame of the wrong size");
+    if (s.nextFrame >= s.layout.frames.end)
+        return base::fail("more frames than the video holds");
+    if (s.nextFrame != s.layout.frames.first && s.nextFrame % keyframeSpan(s.layout.framesPerSecond) == 0) {
+        const base::Status restarted = restartVideo();
+        if (!restarted)
+            return restarted;
+    }
     int code = av_frame_make_writable(s.frame);
     if (code < 0)
         return base::fail("video frame: " + averror(code));
     const auto* source = reinterpret_cast<const std::uint8_t*>(pixels.data());
     const int sourceStride = width * 4;
     sws_scale(s.scaler, &source, &sourceStride, 0, height, s.frame->data, s.frame->linesize);
-    s.frame->pts = s.nextPts++;
+    s.frame->pts = s.nextFrame++;
     return encodeVideo(false);
+}
+
+SampleRange VideoEncoder::audioInput() const
+{
+    return m_state->audio ? m_state->audio->input() : SampleRange{};
 }
 
 base::Status VideoEncoder::addAudio(std::span<const std::int16_t> samples)
 {
-    State& s = *m_state;
-    if (!s.audioCodec)
+    if (!m_state->audio)
         return base::fail("the video was opened without music");
-    for (const std::int16_t sample : samples)
-        s.pendingAudio.push_back(static_cast<float>(sample) / 32768.0f);
-    const auto channels = static_cast<std::size_t>(s.audioCodec->ch_layout.nb_channels);
-    const auto frameSamples = static_cast<std::size_t>(s.audioFrame->nb_samples);
-    while (s.pendingAudio.size() >= frameSamples * channels) {
-        const base::Status encoded = encodeAudio(false);
-        if (!encoded)
-            return encoded;
-    }
-    return {};
+    return m_state->audio->add(samples);
 }
 
 base::Status VideoEncoder::encodeVideo(bool flushing)
 {
     State& s = *m_state;
-    const int code = avcodec_send_frame(s.codec, flushing ? nullptr : s.frame);
+    int code = avcodec_send_frame(s.codec, flushing ? nullptr : s.frame);
     if (code < 0)
         return base::fail("video encoding: " + averror(code));
-    return writePackets(false);
-}
-
-base::Status VideoEncoder::encodeAudio(bool flushing)
-{
-    State& s = *m_state;
-    const auto channels = static_cast<std::size_t>(s.audioCodec->ch_layout.nb_channels);
-    const auto frameSamples = static_cast<std::size_t>(s.audioFrame->nb_samples);
-    int code = 0;
-    if (!s.pendingAudio.empty()) {
-        if ((code = av_frame_make_writable(s.audioFrame)) < 0)
-            return base::fail("audio frame: " + averror(code));
-        const std::size_t available = std::min(frameSamples, s.pendingAudio.size() / channels);
-        for (std::size_t c = 0; c < channels; ++c) {
-            auto* plane = reinterpret_cast<float*>(s.audioFrame->data[c]);
-            for (std::size_t i = 0; i < frameSamples; ++i)
-                plane[i] = i < available ? s.pendingAudio[i * channels + c] : 0.0f;
-        }
-        s.pendingAudio.erase(s.pendingAudio.begin(),
-                             s.pendingAudio.begin() + static_cast<std::ptrdiff_t>(available * channels));
-        s.audioFrame->pts = s.nextAudioPts;
-        s.nextAudioPts += static_cast<std::int64_t>(frameSamples);
-        if ((code = avcodec_send_frame(s.audioCodec, s.audioFrame)) < 0)
-            return base::fail("audio encoding: " + averror(code));
-        const base::Status written = writePackets(true);
-        if (!written || !flushing)
+    while ((code = avcodec_receive_packet(s.codec, s.packet)) >= 0) {
+        const base::Status written = writePacket(*s.packet, false);
+        if (!written)
             return written;
     }
-    if ((code = avcodec_send_frame(s.audioCodec, nullptr)) < 0)
-        return base::fail("audio encoding: " + averror(code));
-    return writePackets(true);
+    if (code != AVERROR(EAGAIN) && code != AVERROR_EOF)
+        return base::fail("video encoding: " + averror(code));
+    return {};
 }
 
-base::Status VideoEncoder::writePackets(bool audio)
+base::Status VideoEncoder::writePacket(AVPacket& packet, bool audio)
 {
     State& s = *m_state;
-    AVCodecContext* codec = audio ? s.audioCodec : s.codec;
     AVStream* stream = audio ? s.audioStream : s.stream;
-    int code = 0;
-    while ((code = avcodec_receive_packet(codec, s.packet)) >= 0) {
-        av_packet_rescale_ts(s.packet, codec->time_base, stream->time_base);
-        s.packet->stream_index = stream->index;
-        code = av_interleaved_write_frame(s.format, s.packet);
-        if (code < 0)
-            return base::fail("writing video: " + averror(code));
-    }
-    if (code != AVERROR(EAGAIN) && code != AVERROR_EOF)
-        return base::fail(std::string(audio ? "audio" : "video") + " encoding: " + averror(code));
+    const AVRational from = audio ? AVRational{1, s.layout.audio->rate} : s.codec->time_base;
+    av_packet_rescale_ts(&packet, from, stream->time_base);
+    packet.stream_index = stream->index;
+    const int code = av_interleaved_write_frame(s.format, &packet);
+    if (code < 0)
+        return base::fail("writing video: " + averror(code));
     return {};
 }
 
 base::Status VideoEncoder::finish()
 {
+    State& s = *m_state;
+    if (s.nextFrame != s.layout.frames.end)
+        return base::fail("the video ended before its last frame");
     base::Status drained = encodeVideo(true);
-    if (drained && m_state->audioCodec)
-        drained = encodeAudio(true);
+    if (drained && s.audio)
+        drained = s.audio->finish();
     if (!drained)
         return drained;
-    const int code = av_write_trailer(m_state->format);
+    const int code = av_write_trailer(s.format);
     if (code < 0)
         return base::fail("writing video: " + averror(code));
-    avio_closep(&m_state->format->pb);
+    avio_closep(&s.format->pb);
     return {};
 }
 
 const char* VideoEncoder::codecName() const
 {
-    return m_state->codec->codec->name;
+    return m_state->encoder->name;
 }
 
 } // namespace tessarine::recording

@@ -3,8 +3,14 @@
 // out where this FFmpeg has an H.264 encoder, MPEG-4 video (FFmpeg's mpeg4)
 // otherwise, in the container the file name asks for (MP4 when it names
 // none); and the music beside it, AAC, else MP3.
+//
+// A file may hold a piece of the show: its frames and music keep the
+// show's time stamps, and every keyframe span is encoded on its own (see
+// segment_plan.h), so pieces remux into the file a single run writes.
 
 #include "base/result.h"
+#include "recording/audio_spans.h"
+#include "recording/segment_plan.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,31 +21,35 @@
 
 namespace tessarine::recording {
 
-// 16-bit samples, channels interleaved.
-struct AudioFormat {
-    int rate = 44100;
-    int channels = 2;
+struct VideoLayout {
+    int width = 0; // even, as the encoders store colour at half resolution
+    int height = 0;
+    long framesPerSecond = 30;
+    long showFrames = 0;
+    FrameRange frames; // the file's own frames of the show
+    std::optional<AudioFormat> audio;
 };
 
 class VideoEncoder {
 public:
     // `path` is written; `containerName` chooses the container by its
-    // extension (a recording writes a temporary file under another name). The
-    // sides must be even: the encoders store colour at half resolution.
+    // extension (a recording writes a temporary file under another name).
     static base::Result<std::unique_ptr<VideoEncoder>> open(const std::string& path, const std::string& containerName,
-                                                            int width, int height, int framesPerSecond,
-                                                            std::optional<AudioFormat> audio);
+                                                            const VideoLayout& layout);
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // One frame: pixels as HeadlessContext::readPixels gives them (R, G, B,
-    // A bytes, rows from the top), shown for 1 / framesPerSecond.
+    // The next frame: pixels as HeadlessContext::readPixels gives them (R,
+    // G, B, A bytes, rows from the top), shown for 1 / framesPerSecond.
     base::Status addFrame(const std::vector<std::uint32_t>& pixels);
-    // Music to follow what came before; only with an audio format.
+    // The music the file's sound is made from; only with an audio format.
+    SampleRange audioInput() const;
+    // The next samples of audioInput().
     base::Status addAudio(std::span<const std::int16_t> samples);
-    // Drains the encoder and writes the container's index. Without it the
-    // file is not playable, which is why a recording is renamed into place only after it.
+    // Once every frame and sample is in: drains the encoders and writes the
+    // container's index. Without it the file is not playable, which is why
+    // a recording is renamed into place only after it.
     base::Status finish();
 
     const char* codecName() const;
@@ -47,12 +57,10 @@ public:
 private:
     struct State;
     explicit VideoEncoder(std::unique_ptr<State> state);
+    // A fresh encoder for the keyframe span that starts now.
+    base::Status restartVideo();
     base::Status encodeVideo(bool flushing);
-    // One frame of music from what is pending; at the end the rest, padded
-    // with silence to a whole frame.
-    base::Status encodeAudio(bool flushing);
-    // Writes what the video (or audio) encoder has ready.
-    base::Status writePackets(bool audio);
+    base::Status writePacket(AVPacket& packet, bool audio);
 
     std::unique_ptr<State> m_state;
 };

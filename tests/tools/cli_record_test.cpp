@@ -1,21 +1,14 @@
+#include "support/decoded_video.h"
 #include "support/moving_scene.h"
 #include "support/scratch_folder.h"
 #include "support/run_process.h"
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,103 +18,10 @@ namespace {
 
 using support::runProcess;
 
-// The luma planes of every video frame and the music's length and peak,
-// decoded with FFmpeg as a player of the file would; empty when the file
-// does not open as a video.
-struct DecodedVideo {
-    int width = 0;
-    int height = 0;
-    std::vector<std::vector<std::uint8_t>> frames;
-    double audioSeconds = 0.0;
-    float audioPeak = 0.0f;
-};
+using support::decodeVideo;
+using support::DecodedVideo;
+using support::lumaDifference;
 
-// Float samples, planar or not: what AAC and MP3 decoders give.
-void measureAudio(const AVFrame& frame, DecodedVideo& video)
-{
-    video.audioSeconds += static_cast<double>(frame.nb_samples) / frame.sample_rate;
-    const int channels = frame.ch_layout.nb_channels;
-    const bool planar = frame.format == AV_SAMPLE_FMT_FLTP;
-    if (!planar && frame.format != AV_SAMPLE_FMT_FLT)
-        return;
-    for (int c = 0; c < (planar ? channels : 1); ++c) {
-        const auto* samples = reinterpret_cast<const float*>(frame.extended_data[c]);
-        const int count = planar ? frame.nb_samples : frame.nb_samples * channels;
-        for (int i = 0; i < count; ++i)
-            video.audioPeak = std::max(video.audioPeak, std::abs(samples[i]));
-    }
-}
-
-// Decodes the best stream of `type` from where the reading of `format`
-// stands: `opened` sees the decoder once it is open, `take` every frame.
-void decodeStream(AVFormatContext* format, AVMediaType type, const std::function<void(const AVCodecContext&)>& opened,
-                  const std::function<void(const AVFrame&)>& take)
-{
-    const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
-    if (index < 0)
-        return;
-    AVCodecContext* codec = avcodec_alloc_context3(decoder);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    if (avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0
-        && avcodec_open2(codec, decoder, nullptr) >= 0) {
-        opened(*codec);
-        const auto drain = [&] {
-            while (avcodec_receive_frame(codec, frame) >= 0)
-                take(*frame);
-        };
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0)
-                drain();
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(codec, nullptr);
-        drain();
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-}
-
-DecodedVideo decodeVideo(const std::string& path)
-{
-    DecodedVideo video;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return video;
-    if (avformat_find_stream_info(format, nullptr) >= 0) {
-        const auto opened = [&video](const AVCodecContext& codec) {
-            video.width = codec.width;
-            video.height = codec.height;
-        };
-        decodeStream(format, AVMEDIA_TYPE_VIDEO, opened, [&video](const AVFrame& frame) {
-            std::vector<std::uint8_t> luma;
-            for (int y = 0; y < frame.height; ++y) {
-                const std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
-                luma.insert(luma.end(), row, row + frame.width);
-            }
-            video.frames.push_back(std::move(luma));
-        });
-    }
-    // The music on a second reading, so each pass keeps to one decoder.
-    if (av_seek_frame(format, -1, 0, AVSEEK_FLAG_BACKWARD) >= 0)
-        decodeStream(format, AVMEDIA_TYPE_AUDIO, [](const AVCodecContext&) {},
-                     [&video](const AVFrame& frame) { measureAudio(frame, video); });
-    avformat_close_input(&format);
-    return video;
-}
-
-// The mean difference of two luma planes, in levels.
-double difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
-{
-    if (a.size() != b.size() || a.empty())
-        return 255.0;
-    double sum = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        sum += std::abs(int(a[i]) - int(b[i]));
-    return sum / static_cast<double>(a.size());
-}
 
 class CliRecord : public ::testing::Test {
 protected:
@@ -158,7 +58,7 @@ TEST_F(CliRecord, TwoSecondsAtTwentyFiveFramesShowTheSceneMoving)
     EXPECT_EQ(video.height, 240);
     EXPECT_NEAR(static_cast<double>(video.frames.size()), 50.0, 1.0);
     ASSERT_FALSE(video.frames.empty());
-    EXPECT_GT(difference(video.frames.front(), video.frames.back()), 1.0) << "the show stood still";
+    EXPECT_GT(lumaDifference(video.frames.front(), video.frames.back()), 1.0) << "the show stood still";
     // Nothing but the video and the scene is left in the folder.
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"moving.tss", "show.mp4"}));
 }
@@ -175,9 +75,9 @@ TEST_F(CliRecord, TheShowKeepsItsPaceAtAnyFrameRate)
     const DecodedVideo b = decodeVideo(fast);
     ASSERT_GE(a.frames.size(), 13u);
     ASSERT_GE(b.frames.size(), 26u);
-    const double moved = difference(a.frames[0], a.frames[12]);
+    const double moved = lumaDifference(a.frames[0], a.frames[12]);
     EXPECT_GT(moved, 1.0);
-    EXPECT_LT(difference(a.frames[12], b.frames[25]), moved / 4.0);
+    EXPECT_LT(lumaDifference(a.frames[12], b.frames[25]), moved / 4.0);
 }
 
 // The show: two scenes of a list with a module as its music. The
@@ -197,7 +97,7 @@ TEST_F(CliRecord, AListWithAModuleTrackGivesPicturesAndMusicOfOneLength)
     const DecodedVideo video = decodeVideo(out);
     EXPECT_NEAR(static_cast<double>(video.frames.size()), 100.0, 1.0);
     ASSERT_FALSE(video.frames.empty());
-    EXPECT_GT(difference(video.frames.front(), video.frames.back()), 1.0) << "the show stood still";
+    EXPECT_GT(lumaDifference(video.frames.front(), video.frames.back()), 1.0) << "the show stood still";
     EXPECT_NEAR(video.audioSeconds, 4.0, 0.1);
     EXPECT_GT(video.audioPeak, 0.01f) << "the music is silent";
 }
@@ -252,8 +152,8 @@ TEST_F(CliRecord, AProceduralTextureChangesFromFrameToFrame)
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedVideo video = decodeVideo(out);
     ASSERT_NEAR(static_cast<double>(video.frames.size()), 25.0, 1.0);
-    EXPECT_GT(difference(video.frames[0], video.frames[12]), 1.0) << "the plasma stood still";
-    EXPECT_GT(difference(video.frames[12], video.frames[24]), 1.0) << "the plasma stood still";
+    EXPECT_GT(lumaDifference(video.frames[0], video.frames[12]), 1.0) << "the plasma stood still";
+    EXPECT_GT(lumaDifference(video.frames[12], video.frames[24]), 1.0) << "the plasma stood still";
 }
 
 // A module may carry a plug-in in its package; recording it never runs that

@@ -27,6 +27,7 @@ int runRender(std::span<char* const> args);
 int runThumbnail(std::span<char* const> args);
 int runBench(std::span<char* const> args);
 int runRecord(std::span<char* const> args);
+int runJoin(std::span<char* const> args);
 int runConvert(std::span<char* const> args);
 int runResave(std::span<char* const> args);
 

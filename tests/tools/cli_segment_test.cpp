@@ -1,0 +1,189 @@
+// A show recorded in pieces by separate processes, run as jobs of GNU
+// parallel, and joined: the file holds the very frames and music of one run.
+
+#include "base/child_process.h"
+#include "support/decoded_video.h"
+#include "support/moving_scene.h"
+#include "support/run_process.h"
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tessarine::cli {
+namespace {
+
+using support::runProcess;
+
+// Six seconds at 10 fps: six keyframe spans for four pieces, so the pieces
+// are not all alike (one or two spans each), and the list hands over from
+// scene to scene with its module playing throughout.
+const std::vector<std::string> showSettings{"--size", "160x120", "--fps", "10", "--seconds", "6"};
+
+class CliSegment : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (base::findOnPath("parallel").empty())
+            GTEST_SKIP() << "no GNU parallel (scripts/install-deps installs it)";
+        m_list = support::writeMovingList(m_folder.path().string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+    }
+
+    std::vector<std::string> recordArguments(const std::string& out) const
+    {
+        std::vector<std::string> argv{TESSARINE_CLI, "record", m_list, "--out", out};
+        argv.insert(argv.end(), showSettings.begin(), showSettings.end());
+        return argv;
+    }
+    // The pieces as a job engine runs them: four jobs at once, each with
+    // its index; the first failure stops the rest.
+    support::ProcessOutput recordPieces(int count) const
+    {
+        std::vector<std::string> argv{base::findOnPath("parallel"), "--will-cite", "--halt", "now,fail=1", "-j", "4"};
+        for (const std::string& word : recordArguments(piece("{}")))
+            argv.push_back(word);
+        argv.insert(argv.end(), {"--segment", "{}/" + std::to_string(count), ":::"});
+        for (int i = 0; i < count; ++i)
+            argv.push_back(std::to_string(i));
+        return runProcess(argv);
+    }
+    std::string piece(const std::string& index) const { return m_folder.file("piece-" + index + ".mp4"); }
+
+    support::ScratchFolder m_folder;
+    std::string m_list;
+};
+
+TEST_F(CliSegment, FourPiecesJoinIntoTheFramesAndMusicOfOneRun)
+{
+    const std::string single = m_folder.file("single.mp4");
+    const auto whole = runProcess(recordArguments(single));
+    if (support::saysNoOpenGl(whole))
+        GTEST_SKIP() << whole.err;
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto pieces = recordPieces(4);
+    ASSERT_EQ(pieces.status, 0) << pieces.err;
+    // Named out of order, as a shell's sorting of piece-10 before piece-2 would.
+    const std::string joined = m_folder.file("joined.mp4");
+    const auto join = runProcess({TESSARINE_CLI, "join", joined, piece("3"), piece("1"), piece("0"), piece("2")});
+    ASSERT_EQ(join.status, 0) << join.err;
+
+    const support::DecodedVideo a = support::decodeVideo(single);
+    const support::DecodedVideo b = support::decodeVideo(joined);
+    ASSERT_EQ(a.frameHashes.size(), 60u);
+    ASSERT_EQ(b.frameHashes.size(), a.frameHashes.size());
+    for (std::size_t i = 0; i < a.frameHashes.size(); ++i)
+        EXPECT_EQ(a.frameHashes[i], b.frameHashes[i]) << "frame " << i;
+    EXPECT_GT(support::lumaDifference(a.frames.front(), a.frames.back()), 1.0) << "the show stood still";
+    EXPECT_GT(a.audioPeak, 0.01f) << "the music is silent";
+    EXPECT_NEAR(a.audioSeconds, 6.0, 0.05);
+    ASSERT_EQ(b.audio.size(), a.audio.size());
+    EXPECT_TRUE(b.audio == a.audio) << "the joined music differs from the single run's";
+}
+
+// Every piece starts on a keyframe of its own at its place in the show.
+TEST_F(CliSegment, EachPieceStartsWithAKeyframeAtItsPlace)
+{
+    const auto pieces = recordPieces(4);
+    if (support::saysNoOpenGl(pieces))
+        GTEST_SKIP() << pieces.err;
+    ASSERT_EQ(pieces.status, 0) << pieces.err;
+    // Six spans of ten frames shared out 1, 2, 1, 2.
+    const std::vector<std::size_t> frames{10, 20, 10, 20};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(support::decodeVideo(piece(std::to_string(i))).frameHashes.size(), frames[static_cast<std::size_t>(i)])
+            << "piece " << i;
+}
+
+struct RefusedJoin {
+    const char* name;
+    std::vector<int> pieces;
+    const char* message;
+};
+
+class CliSegmentJoin : public CliSegment, public ::testing::WithParamInterface<RefusedJoin> {};
+
+// A set of pieces that is not the whole show writes nothing.
+TEST_P(CliSegmentJoin, RefusesPiecesThatAreNotTheWholeShow)
+{
+    const auto pieces = recordPieces(4);
+    if (support::saysNoOpenGl(pieces))
+        GTEST_SKIP() << pieces.err;
+    ASSERT_EQ(pieces.status, 0) << pieces.err;
+    const std::string joined = m_folder.file("joined.mp4");
+    std::vector<std::string> argv{TESSARINE_CLI, "join", joined};
+    for (const int i : GetParam().pieces)
+        argv.push_back(piece(std::to_string(i)));
+    const auto join = runProcess(argv);
+    EXPECT_EQ(join.status, 1) << join.err;
+    EXPECT_NE(join.err.find(GetParam().message), std::string::npos) << join.err;
+    EXPECT_FALSE(std::filesystem::exists(joined));
+    for (const std::string& name : support::namesIn(m_folder.path()))
+        EXPECT_FALSE(name.starts_with(".")) << name << " was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, CliSegmentJoin, ::testing::Values(
+    RefusedJoin{"AMiddlePieceMissing", {0, 1, 3}, "no piece holds frames 30-40"},
+    RefusedJoin{"TheLastPieceMissing", {0, 1, 2}, "no piece holds frames 40-60"},
+    RefusedJoin{"APieceTwice", {0, 1, 1, 2, 3}, "overlap"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CliSegment, RefusesAPieceThatIsNotOne)
+{
+    const std::string joined = m_folder.file("joined.mp4");
+    const auto join = runProcess({TESSARINE_CLI, "join", joined, m_list});
+    EXPECT_EQ(join.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(joined));
+}
+
+struct BadSegment {
+    const char* name;
+    const char* segment;
+    int status;
+};
+
+class CliSegmentArguments : public CliSegment, public ::testing::WithParamInterface<BadSegment> {};
+
+// A piece that cannot be made fails before anything is written.
+TEST_P(CliSegmentArguments, RefusesAPieceThatCannotBeMade)
+{
+    const std::string out = piece("0");
+    std::vector<std::string> argv = recordArguments(out);
+    argv.insert(argv.end(), {"--segment", GetParam().segment});
+    const auto run = runProcess(argv);
+    if (support::saysNoOpenGl(run))
+        GTEST_SKIP() << run.err;
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(support::namesIn(m_folder.path()).size(), 4u) << "only the list, its scenes and about.txt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, CliSegmentArguments, ::testing::Values(
+    BadSegment{"IndexPastTheCount", "4/4", 2},
+    BadSegment{"NegativeIndex", "-1/4", 2},
+    BadSegment{"NoPieces", "0/0", 2},
+    BadSegment{"NotNumbers", "a/b", 2},
+    BadSegment{"TrailingText", "1/4x", 2},
+    BadSegment{"MorePiecesThanSpans", "0/7", 1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A job engine's log shows whole lines: no carriage returns, the seed
+// the random orders drew with, and the frames done out of the piece's.
+TEST_F(CliSegment, ProgressForALogComesInWholeLines)
+{
+    std::vector<std::string> argv = recordArguments(piece("1"));
+    argv.insert(argv.end(), {"--segment", "1/4", "--progress"});
+    const auto run = runProcess(argv);
+    if (support::saysNoOpenGl(run))
+        GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("recording: 20/20 frames, 100%"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("frames 10-30 of 60"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("seed "), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace tessarine::cli
