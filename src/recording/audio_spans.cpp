@@ -53,6 +53,7 @@ struct AudioSpans::State {
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
+        avcodec_parameters_free(&parameters);
     }
 
     base::Result<AVCodecContext*> openCodec() const
@@ -92,6 +93,7 @@ struct AudioSpans::State {
     std::vector<Span> spans;
     std::size_t current = 0;
     std::vector<std::uint8_t> headers; // the first encoder's setup, which the container keeps
+    AVCodecParameters* parameters = nullptr;
 
     AVCodecContext* codec = nullptr; // the current span's, once opened
     AVFrame* frame = nullptr;
@@ -127,8 +129,12 @@ base::Result<std::unique_ptr<AudioSpans>> AudioSpans::open(AudioFormat format, b
     state->codec = *codec;
     state->frame = av_frame_alloc();
     state->packet = av_packet_alloc();
-    if (!state->frame || !state->packet)
+    state->parameters = avcodec_parameters_alloc();
+    if (!state->frame || !state->packet || !state->parameters)
         return base::fail("out of memory for the audio encoder");
+    int code = avcodec_parameters_from_context(state->parameters, state->codec);
+    if (code < 0)
+        return base::fail("audio stream: " + averror(code));
     const AVCodecContext& sound = *state->codec;
     state->headers.assign(sound.extradata, sound.extradata + std::max(0, sound.extradata_size));
     state->frameSamples = sound.frame_size > 0 ? sound.frame_size : 1024;
@@ -136,7 +142,6 @@ base::Result<std::unique_ptr<AudioSpans>> AudioSpans::open(AudioFormat format, b
     frame.format = sound.sample_fmt;
     frame.sample_rate = sound.sample_rate;
     frame.nb_samples = static_cast<int>(state->frameSamples);
-    int code = 0;
     if ((code = av_channel_layout_copy(&frame.ch_layout, &sound.ch_layout)) < 0 ||
         (code = av_frame_get_buffer(&frame, 0)) < 0)
         return base::fail("audio frame: " + averror(code));
@@ -285,7 +290,7 @@ base::Status AudioSpans::finish()
 
 base::Status AudioSpans::copyParameters(AVCodecParameters& parameters) const
 {
-    const int code = avcodec_parameters_from_context(&parameters, m_state->codec);
+    const int code = avcodec_parameters_copy(&parameters, m_state->parameters);
     if (code < 0)
         return base::fail("audio stream: " + averror(code));
     return {};
