@@ -138,6 +138,24 @@ INSTANTIATE_TEST_SUITE_P(Speeds, EndlessScene, ::testing::Values(
     SpeedCase{"NotANumber", std::numeric_limits<float>::quiet_NaN()}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Random play orders draw from a seed of the show and the settings, so
+// that every piece of a recording draws alike: the same show gives the
+// same seed, another size or frame rate another.
+TEST_F(Recorder, SeedsTheRandomOrdersFromTheShowAndItsSettings)
+{
+    const auto source = show();
+    const std::uint32_t seed = showSeed(*source, m_options);
+    EXPECT_EQ(showSeed(*show(), m_options), seed);
+    RecordOptions larger = m_options;
+    larger.width = 128;
+    EXPECT_NE(showSeed(*source, larger), seed);
+    RecordOptions faster = m_options;
+    faster.framesPerSecond = 50;
+    EXPECT_NE(showSeed(*source, faster), seed);
+    std::ofstream(m_scene, std::ios::app) << "another show";
+    EXPECT_NE(showSeed(*show(), m_options), seed);
+}
+
 TEST_F(Recorder, RefusesWhatNoEncoderTakes)
 {
     base::RecordingUserInterface notes;

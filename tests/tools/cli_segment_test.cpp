@@ -70,6 +70,15 @@ TEST_F(CliSegment, FourPiecesJoinIntoTheFramesAndMusicOfOneRun)
     const auto join = runProcess({TESSARINE_CLI, "join", joined, piece("3"), piece("1"), piece("0"), piece("2")});
     ASSERT_EQ(join.status, 0) << join.err;
 
+    // Every piece draws the random orders with the single run's seed.
+    const std::size_t at = whole.err.find("with seed ");
+    ASSERT_NE(at, std::string::npos) << whole.err;
+    const std::string seed = whole.err.substr(at, whole.err.find('\n', at) - at);
+    std::size_t seeds = 0;
+    for (std::size_t from = pieces.err.find(seed); from != std::string::npos; from = pieces.err.find(seed, from + 1))
+        ++seeds;
+    EXPECT_EQ(seeds, 4u) << pieces.err;
+
     const support::DecodedVideo a = support::decodeVideo(single);
     const support::DecodedVideo b = support::decodeVideo(joined);
     ASSERT_EQ(a.frameHashes.size(), 60u);
