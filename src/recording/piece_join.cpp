@@ -48,7 +48,9 @@ struct Piece {
     int audio = -1;
 };
 
-base::Result<Piece> openPiece(const std::string& path)
+// A piece without a note is taken as the whole show when it comes alone
+// (record --segment 0/1 records the whole show, as a plain recording).
+base::Result<Piece> openPiece(const std::string& path, bool alone)
 {
     Piece piece;
     piece.path = path;
@@ -60,14 +62,18 @@ base::Result<Piece> openPiece(const std::string& path)
     if ((code = avformat_find_stream_info(opened, nullptr)) < 0)
         return base::fail(path + ": " + averror(code));
     const AVDictionaryEntry* note = av_dict_get(opened->metadata, "comment", nullptr, 0);
-    const auto place = note ? readPieceNote(note->value) : std::nullopt;
-    if (!place)
-        return base::fail(path + ": not a piece of a recording (record --segment makes them)");
-    piece.place = *place;
     piece.video = av_find_best_stream(opened, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     piece.audio = av_find_best_stream(opened, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (piece.video < 0)
         return base::fail(path + ": no video in it");
+    const auto place = note ? readPieceNote(note->value) : std::nullopt;
+    const long frames = static_cast<long>(opened->streams[piece.video]->nb_frames);
+    if (place)
+        piece.place = *place;
+    else if (alone && !note && frames > 0)
+        piece.place = {{0, frames}, frames};
+    else
+        return base::fail(path + ": not a piece of a recording (record --segment makes them)");
     return piece;
 }
 
@@ -200,7 +206,7 @@ base::Result<JoinSummary> joinPieces(const std::string& out, const std::vector<s
     av_log_set_level(AV_LOG_ERROR);
     std::vector<Piece> pieces;
     for (const std::string& path : paths) {
-        auto piece = openPiece(path);
+        auto piece = openPiece(path, paths.size() == 1);
         if (!piece)
             return piece.error();
         pieces.push_back(std::move(*piece));

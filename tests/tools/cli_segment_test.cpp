@@ -29,12 +29,12 @@ protected:
     {
         if (base::findOnPath("parallel").empty())
             GTEST_SKIP() << "no GNU parallel (scripts/install-deps installs it)";
-        m_list = support::writeMovingList(m_folder.path().string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
+        m_show = support::writeMovingList(m_folder.path().string(), TESSARINE_CORPUS "/music/openmpt_test.mod");
     }
 
     std::vector<std::string> recordArguments(const std::string& out) const
     {
-        std::vector<std::string> argv{TESSARINE_CLI, "record", m_list, "--out", out};
+        std::vector<std::string> argv{TESSARINE_CLI, "record", m_show, "--out", out};
         argv.insert(argv.end(), showSettings.begin(), showSettings.end());
         return argv;
     }
@@ -52,44 +52,69 @@ protected:
     }
     std::string piece(const std::string& index) const { return m_folder.file("piece-" + index + ".mp4"); }
 
+    // The show recorded in one run and in four pieces, joined named out of
+    // order (as a shell sorts piece-10 before piece-2); false without OpenGL.
+    bool recordBothWays()
+    {
+        const std::string single = m_folder.file("single.mp4");
+        m_whole = runProcess(recordArguments(single));
+        if (support::saysNoOpenGl(m_whole))
+            return false;
+        EXPECT_EQ(m_whole.status, 0) << m_whole.err;
+        m_pieces = recordPieces(4);
+        EXPECT_EQ(m_pieces.status, 0) << m_pieces.err;
+        const std::string joined = m_folder.file("joined.mp4");
+        const auto join = runProcess({TESSARINE_CLI, "join", joined, piece("3"), piece("1"), piece("0"), piece("2")});
+        EXPECT_EQ(join.status, 0) << join.err;
+        m_single = support::decodeVideo(single);
+        m_joined = support::decodeVideo(joined);
+        return true;
+    }
+    void expectTheSameFrames() const
+    {
+        ASSERT_EQ(m_single.frameHashes.size(), 60u);
+        ASSERT_EQ(m_joined.frameHashes.size(), m_single.frameHashes.size());
+        for (std::size_t i = 0; i < m_single.frameHashes.size(); ++i)
+            EXPECT_EQ(m_joined.frameHashes[i], m_single.frameHashes[i]) << "frame " << i;
+        EXPECT_GT(support::lumaDifference(m_single.frames[10], m_single.frames[40]), 1.0) << "the show stood still";
+    }
+
     support::ScratchFolder m_folder;
-    std::string m_list;
+    std::string m_show;
+    support::ProcessOutput m_whole;
+    support::ProcessOutput m_pieces;
+    support::DecodedVideo m_single;
+    support::DecodedVideo m_joined;
 };
 
 TEST_F(CliSegment, FourPiecesJoinIntoTheFramesAndMusicOfOneRun)
 {
-    const std::string single = m_folder.file("single.mp4");
-    const auto whole = runProcess(recordArguments(single));
-    if (support::saysNoOpenGl(whole))
-        GTEST_SKIP() << whole.err;
-    ASSERT_EQ(whole.status, 0) << whole.err;
-    const auto pieces = recordPieces(4);
-    ASSERT_EQ(pieces.status, 0) << pieces.err;
-    // Named out of order, as a shell's sorting of piece-10 before piece-2 would.
-    const std::string joined = m_folder.file("joined.mp4");
-    const auto join = runProcess({TESSARINE_CLI, "join", joined, piece("3"), piece("1"), piece("0"), piece("2")});
-    ASSERT_EQ(join.status, 0) << join.err;
-
+    if (!recordBothWays())
+        GTEST_SKIP() << "no OpenGL";
+    expectTheSameFrames();
     // Every piece draws the random orders with the single run's seed.
-    const std::size_t at = whole.err.find("with seed ");
-    ASSERT_NE(at, std::string::npos) << whole.err;
-    const std::string seed = whole.err.substr(at, whole.err.find('\n', at) - at);
+    const std::size_t at = m_whole.err.find("with seed ");
+    ASSERT_NE(at, std::string::npos) << m_whole.err;
+    const std::string seed = m_whole.err.substr(at, m_whole.err.find('\n', at) - at);
     std::size_t seeds = 0;
-    for (std::size_t from = pieces.err.find(seed); from != std::string::npos; from = pieces.err.find(seed, from + 1))
+    for (std::size_t from = m_pieces.err.find(seed); from != std::string::npos; from = m_pieces.err.find(seed, from + 1))
         ++seeds;
-    EXPECT_EQ(seeds, 4u) << pieces.err;
+    EXPECT_EQ(seeds, 4u) << m_pieces.err;
 
-    const support::DecodedVideo a = support::decodeVideo(single);
-    const support::DecodedVideo b = support::decodeVideo(joined);
-    ASSERT_EQ(a.frameHashes.size(), 60u);
-    ASSERT_EQ(b.frameHashes.size(), a.frameHashes.size());
-    for (std::size_t i = 0; i < a.frameHashes.size(); ++i)
-        EXPECT_EQ(a.frameHashes[i], b.frameHashes[i]) << "frame " << i;
-    EXPECT_GT(support::lumaDifference(a.frames.front(), a.frames.back()), 1.0) << "the show stood still";
-    EXPECT_GT(a.audioPeak, 0.01f) << "the music is silent";
-    EXPECT_NEAR(a.audioSeconds, 6.0, 0.05);
-    ASSERT_EQ(b.audio.size(), a.audio.size());
-    EXPECT_TRUE(b.audio == a.audio) << "the joined music differs from the single run's";
+    EXPECT_GT(m_single.audioPeak, 0.01f) << "the music is silent";
+    EXPECT_NEAR(m_single.audioSeconds, 6.0, 0.05);
+    ASSERT_EQ(m_joined.audio.size(), m_single.audio.size());
+    EXPECT_TRUE(m_joined.audio == m_single.audio) << "the joined music differs from the single run's";
+}
+
+// A later piece passes over the frames before its own without drawing
+// them; the plasma it then draws is the plasma of the single run.
+TEST_F(CliSegment, AProceduralTextureJoinsFrameForFrame)
+{
+    m_show = support::writeProceduralScene(m_folder.path().string(), "plasma.ptx");
+    if (!recordBothWays())
+        GTEST_SKIP() << "no OpenGL";
+    expectTheSameFrames();
 }
 
 // Every piece starts on a keyframe of its own at its place in the show.
@@ -142,9 +167,27 @@ INSTANTIATE_TEST_SUITE_P(Sets, CliSegmentJoin, ::testing::Values(
 TEST_F(CliSegment, RefusesAPieceThatIsNotOne)
 {
     const std::string joined = m_folder.file("joined.mp4");
-    const auto join = runProcess({TESSARINE_CLI, "join", joined, m_list});
+    const auto join = runProcess({TESSARINE_CLI, "join", joined, m_show});
     EXPECT_EQ(join.status, 1);
     EXPECT_FALSE(std::filesystem::exists(joined));
+}
+
+// A job array of one records the whole show in its one piece, which
+// joins on its own; beside other pieces a whole recording is refused.
+TEST_F(CliSegment, OnePieceIsTheWholeRecording)
+{
+    std::vector<std::string> argv = recordArguments(piece("0"));
+    argv.insert(argv.end(), {"--segment", "0/1"});
+    const auto run = runProcess(argv);
+    if (support::saysNoOpenGl(run))
+        GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string joined = m_folder.file("joined.mp4");
+    const auto join = runProcess({TESSARINE_CLI, "join", joined, piece("0")});
+    ASSERT_EQ(join.status, 0) << join.err;
+    EXPECT_EQ(support::decodeVideo(joined).frameHashes, support::decodeVideo(piece("0")).frameHashes);
+    const auto twice = runProcess({TESSARINE_CLI, "join", m_folder.file("twice.mp4"), piece("0"), piece("0")});
+    EXPECT_EQ(twice.status, 1);
 }
 
 struct BadSegment {
