@@ -130,7 +130,7 @@ public:
     // their container's edits, which keep only milliseconds: each packet is
     // stamped again from the show's clocks, and the piece is taken where it
     // starts within half a frame of where the one before ended.
-    base::Status copy(const Piece& piece)
+    base::Status copy(const Piece& piece, const JoinGoingOn& goingOn)
     {
         AVFormatContext& in = *piece.format;
         const AVRational frameClock = av_inv_q(m_frameRate);
@@ -138,6 +138,8 @@ public:
         bool audioStarted = false;
         int code = 0;
         while ((code = av_read_frame(&in, m_packet.get())) >= 0) {
+            if (goingOn && !goingOn())
+                return base::fail("interrupted; nothing was written");
             const int index = m_packet->stream_index;
             const bool video = index == piece.video;
             if (!video && index != piece.audio) {
@@ -199,7 +201,8 @@ private:
 
 } // namespace
 
-base::Result<JoinSummary> joinPieces(const std::string& out, const std::vector<std::string>& paths)
+base::Result<JoinSummary> joinPieces(const std::string& out, const std::vector<std::string>& paths,
+                                     const JoinGoingOn& goingOn)
 {
     if (paths.empty())
         return base::fail("no pieces to join");
@@ -249,7 +252,7 @@ base::Result<JoinSummary> joinPieces(const std::string& out, const std::vector<s
     if (!remux.ready())
         return base::fail(model.path + ": no frame rate");
     for (const Piece& piece : pieces) {
-        const base::Status copied = remux.copy(piece);
+        const base::Status copied = remux.copy(piece, goingOn);
         if (!copied)
             return base::fail(copied.message());
     }

@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct JoinSummary {
     bool withMusic = false;
 };
 
-base::Result<JoinSummary> joinPieces(const std::string& out, const std::vector<std::string>& pieces);
+// Between packets; false stops the join with nothing written.
+using JoinGoingOn = std::function<bool()>;
+
+base::Result<JoinSummary> joinPieces(const std::string& out, const std::vector<std::string>& pieces,
+                                     const JoinGoingOn& goingOn = {});
 
 } // namespace tessarine::recording

@@ -2,6 +2,7 @@
 // --segment) as one video, their packets copied, not encoded again.
 
 #include "command.h"
+#include "interruption.h"
 #include "recording/piece_join.h"
 
 #include <cstdio>
@@ -27,7 +28,8 @@ int runJoin(std::span<char* const> args)
     }
     const std::string out = paths.front();
     paths.erase(paths.begin());
-    const auto joined = recording::joinPieces(out, paths);
+    catchInterruptions();
+    const auto joined = recording::joinPieces(out, paths, [] { return !interrupted(); });
     if (!joined) {
         std::fprintf(stderr, "tessarine-cli: %s\n", joined.error().message.c_str());
         return 1;

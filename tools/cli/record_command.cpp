@@ -6,16 +6,15 @@
 #include "base/terminal_user_interface.h"
 #include "command.h"
 #include "frame_arguments.h"
+#include "interruption.h"
 #include "program_files.h"
 #include "recording/music_capture.h"
 #include "recording/show_recorder.h"
 #include "recording/show_source.h"
 
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -25,14 +24,6 @@
 namespace tessarine::cli {
 
 namespace {
-
-// Set by the signal handler, the one place a global is the only way in.
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void onInterrupt(int)
-{
-    g_interrupted = true;
-}
 
 int usage()
 {
@@ -110,7 +101,7 @@ base::Status record(const std::string& input, recording::RecordOptions options, 
     ProgressReport report(progressAsLog);
     const auto recorded = recording::recordShow(**source, options, ui, [&](long done, long total) {
         report.show(done, total);
-        return !g_interrupted;
+        return !interrupted();
     });
     if (!recorded)
         return base::fail(recorded.error().message);
@@ -173,8 +164,7 @@ int runRecord(std::span<char* const> args)
     // Before anything starts a thread that might read the environment.
     recording::prepareMusicCapture();
     // Ctrl+C ends the recording between frames, so the partial file goes.
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    catchInterruptions();
     const base::Status recorded = record(input, options, progressAsLog);
     if (!recorded) {
         std::fprintf(stderr, "\ntessarine-cli: %s\n", recorded.message().c_str());
