@@ -126,7 +126,7 @@ base::Result<RecordSummary> recordShow(const ShowSource& show, const RecordOptio
     session->keepKeyPaceAt(static_cast<double>(fps));
 
     RecordSummary summary;
-    summary.seed = options.seed.value_or(showSeed(show, options));
+    summary.seed = options.seed ? *options.seed : showSeed(show, options);
     // The player's clock in seconds, on the virtual clock from the seed: a
     // random order draws what the player would draw at that time.
     long frame = 0;

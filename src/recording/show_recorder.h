@@ -6,6 +6,11 @@
 // written under a hidden temporary name beside the chosen one and renamed
 // into place only once it is whole: a failed or cancelled recording leaves
 // nothing under that name, and what stood there before stays.
+//
+// A recording may be one piece of the show (RecordOptions::segment): the
+// show plays from its start all the same, passing over the frames before
+// the piece's undrawn, and the file holds the piece's frames and music
+// with the show's time stamps, for joinPieces (piece_join.h).
 
 #include "base/result.h"
 #include "base/user_interface.h"
