@@ -223,6 +223,41 @@ TEST_F(Recorder, ACancelledJobLeavesNoFileBehind)
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"moving.tss", "show.mp4"}));
 }
 
+// A piece passes over the show before its own frames with none done, and
+// may be stopped there (a job engine stopping it) as anywhere: the piece
+// then leaves nothing behind. Once through, it holds its own frames only.
+TEST_F(Recorder, APieceCountsItsOwnFramesAndStopsCleanly)
+{
+    m_options.seconds = 4.0;
+    m_options.segment = {3, 4};
+    base::RecordingUserInterface notes;
+    std::vector<long> done;
+    const auto stopped = recordShow(*show(), m_options, notes, [&](long frames, long) {
+        done.push_back(frames);
+        return done.size() < 30;
+    });
+    if (noOpenGl(stopped))
+        GTEST_SKIP() << stopped.error().message;
+    ASSERT_TRUE(stopped) << stopped.error().message;
+    EXPECT_TRUE(stopped->cancelled);
+    EXPECT_EQ(done, std::vector<long>(30, 0));
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"moving.tss"});
+
+    done.clear();
+    const auto recorded = recordShow(*show(), m_options, notes, [&](long frames, long total) {
+        done.push_back(frames);
+        return total == 25;
+    });
+    ASSERT_TRUE(recorded) << recorded.error().message;
+    EXPECT_EQ(recorded->piece, (FrameRange{75, 100}));
+    EXPECT_EQ(recorded->frames, 25);
+    ASSERT_EQ(done.size(), 100u);
+    EXPECT_EQ(done[74], 0);
+    EXPECT_EQ(done[75], 1);
+    EXPECT_EQ(done.back(), 25);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"moving.tss", "show.mp4"}));
+}
+
 // What goes wrong before the first frame is the job's answer, not a crash
 // on its thread.
 TEST_F(Recorder, AJobOnAShowThatDoesNotLoadFails)
