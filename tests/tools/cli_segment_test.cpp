@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,29 @@ TEST_F(CliSegment, AProceduralTextureJoinsFrameForFrame)
     if (!recordBothWays())
         GTEST_SKIP() << "no OpenGL";
     expectTheSameFrames();
+}
+
+// The recipe the project ships: the pieces side by side and the join.
+TEST_F(CliSegment, TheShippedScriptRecordsThePiecesAndJoinsThem)
+{
+    const std::string single = m_folder.file("single.mp4");
+    m_whole = runProcess(recordArguments(single));
+    if (support::saysNoOpenGl(m_whole))
+        GTEST_SKIP() << m_whole.err;
+    ASSERT_EQ(m_whole.status, 0) << m_whole.err;
+    const std::string joined = m_folder.file("joined.mp4");
+    std::vector<std::string> argv{TESSARINE_RECORD_IN_PIECES, "4", m_show, joined};
+    argv.insert(argv.end(), showSettings.begin(), showSettings.end());
+    ::setenv("TESSARINE_CLI", TESSARINE_CLI, 1);
+    const auto run = runProcess(argv);
+    ::unsetenv("TESSARINE_CLI");
+    ASSERT_EQ(run.status, 0) << run.err;
+    m_single = support::decodeVideo(single);
+    m_joined = support::decodeVideo(joined);
+    expectTheSameFrames();
+    EXPECT_TRUE(m_joined.audio == m_single.audio) << "the joined music differs from the single run's";
+    // The pieces' folder is gone with them.
+    EXPECT_EQ(support::namesIn(m_folder.path()).size(), 6u) << "the list, its scenes, about.txt and the two videos";
 }
 
 // Every piece starts on a keyframe of its own at its place in the show.
