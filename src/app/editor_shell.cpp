@@ -64,8 +64,11 @@ void EditorShell::installCommands()
     base::UserInterface& ui = m_scene.ui;
 
     table.setHandler(commandNewScene, [this, &ui] {
-        if (ui.askQuestion("New scene ?"))
-            scene::clearScene(m_scene);
+        if (!ui.askQuestion("New scene ?"))
+            return;
+        if (m_hooks.beforeNewScene)
+            m_hooks.beforeNewScene();
+        scene::clearScene(m_scene);
     });
     table.setHandler(commandExit, [this, &ui] {
         if (ui.askQuestion("Do you really want to exit ?"))

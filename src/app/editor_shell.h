@@ -53,6 +53,7 @@ struct ShellHooks {
     std::function<void()> recordCameraKey;
     std::function<void()> stopListRunning; // leaving the show ends the play list
     std::function<void()> stopMusic;
+    std::function<void()> beforeNewScene; // "New Scene" accepted, the old scene still there
     // The player's stop request; by default it ends the program.
     std::function<void()> requestStop;
     std::function<bool()> relativeToCamera; // see NavigationHooks

@@ -3,7 +3,6 @@
 #include "player/package_reader.h"
 #include "recording/list_playback.h"
 #include "scene/scene.h"
-#include "storage/scene_io/scene_loader.h"
 #include "base/files.h"
 #include "base/paths.h"
 #include "base/xdg_folders.h"
@@ -134,14 +133,13 @@ base::Result<std::string> authorInfoCacheFolder()
     return *home + ".cache/tessarine/author-info/";
 }
 
-PlayerShow::PlayerShow(ProgramContext& program, animation::AnimationContext& animation,
-                       storage::ProceduralTextureStore& proceduralTextures, PlayerShowHooks hooks,
+PlayerShow::PlayerShow(ProgramContext& program, runtime::SceneRuntime& runtime, PlayerShowHooks hooks,
                        player::RandomSource& random)
-    : m_program(program), m_animation(animation), m_proceduralTextures(proceduralTextures),
-      m_hooks(std::move(hooks)), m_runner(program.shell.tempFolder, random)
+    : m_program(program), m_runtime(runtime), m_hooks(std::move(hooks)), m_runner(program.shell.tempFolder, random)
 {
-    m_animation.hooks.listRunning = [this] { return m_runner.listRunning(); };
-    m_animation.hooks.playNextScene = [this] {
+    animation::PlaybackHooks& playback = m_runtime.animation().hooks;
+    playback.listRunning = [this] { return m_runner.listRunning(); };
+    playback.playNextScene = [this] {
         if (m_hooks.later)
             m_hooks.later([this] { playNext(); });
         else
@@ -151,8 +149,9 @@ PlayerShow::PlayerShow(ProgramContext& program, animation::AnimationContext& ani
 
 PlayerShow::~PlayerShow()
 {
-    m_animation.hooks.listRunning = {};
-    m_animation.hooks.playNextScene = {};
+    animation::PlaybackHooks& playback = m_runtime.animation().hooks;
+    playback.listRunning = {};
+    playback.playNextScene = {};
 }
 
 int PlayerShow::start(const player::PlayerSettings& settings)
@@ -170,7 +169,7 @@ void PlayerShow::playNext()
 
 void PlayerShow::startListMusic()
 {
-    const scene::Scene& scene = m_animation.scene.scene;
+    const scene::Scene& scene = m_runtime.scene().scene;
     std::string music = listMusicFile(m_program.listSettings, m_program.shell.tempFolder,
                                       std::string(base::folderOf(scene.sceneFile)));
     if (!music.empty() && m_program.music)
@@ -179,13 +178,13 @@ void PlayerShow::startListMusic()
 
 void PlayerShow::showMessage(std::string_view text)
 {
-    m_animation.scene.ui.showMessage(text);
+    m_runtime.scene().ui.showMessage(text);
 }
 
 void PlayerShow::beginShow()
 {
     m_program.shell.showRunning = true;
-    m_animation.scene.environment.showRunning = true;
+    m_runtime.scene().environment.showRunning = true;
     if (m_hooks.beginShow)
         m_hooks.beginShow();
 }
@@ -194,9 +193,10 @@ void PlayerShow::loadScene(const std::string& path)
 {
     // A scene that does not load has said so through the loader; the
     // runner treats it as started and play goes on.
-    (void)storage::loadSceneCommand(m_animation, path, m_proceduralTextures);
-    m_animation.scene.scene.currentKey = 0;
-    m_animation.scene.scene.animTime = 0.0f;
+    (void)m_runtime.open(path);
+    scene::Scene& scene = m_runtime.scene().scene;
+    scene.currentKey = 0;
+    scene.animTime = 0.0f;
 }
 
 void PlayerShow::wait(int milliseconds)
@@ -209,7 +209,7 @@ void PlayerShow::wait(int milliseconds)
 
 void PlayerShow::setPlayback(player::ScenePlayback playback)
 {
-    scene::Scene& scene = m_animation.scene.scene;
+    scene::Scene& scene = m_runtime.scene().scene;
     scene.pingPongBack = false;
     scene.playMode = recording::playModeOf(playback);
 }

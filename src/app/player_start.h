@@ -4,7 +4,6 @@
 // the music, the author information a package may open, and PlayerShow,
 // the list runner driving the scenes in the frame loop.
 
-#include "animation/animation_context.h"
 #include "app/command_line.h"
 #include "app/display_modes.h"
 #include "app/program_context.h"
@@ -12,7 +11,7 @@
 #include "base/user_interface.h"
 #include "player/list_runner.h"
 #include "player/player_settings.h"
-#include "storage/scene_io/procedural_texture_store.h"
+#include "runtime/scene_runtime.h"
 
 #include <functional>
 #include <optional>
@@ -73,11 +72,10 @@ struct PlayerShowHooks {
 };
 
 // The show: the program's play list played by the runner through the
-// scene loader, the animation tick asking for the next scene.
+// scene runtime, the animation tick asking for the next scene.
 class PlayerShow final : public player::RunnerHost {
 public:
-    PlayerShow(ProgramContext& program, animation::AnimationContext& animation,
-               storage::ProceduralTextureStore& proceduralTextures, PlayerShowHooks hooks,
+    PlayerShow(ProgramContext& program, runtime::SceneRuntime& runtime, PlayerShowHooks hooks,
                player::RandomSource& random);
     ~PlayerShow() override;
     PlayerShow(const PlayerShow&) = delete;
@@ -101,8 +99,7 @@ private:
     void playNext();
 
     ProgramContext& m_program;
-    animation::AnimationContext& m_animation;
-    storage::ProceduralTextureStore& m_proceduralTextures;
+    runtime::SceneRuntime& m_runtime;
     PlayerShowHooks m_hooks;
     player::ListRunner m_runner;
 };

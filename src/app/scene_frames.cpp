@@ -1,18 +1,13 @@
 #include "app/scene_frames.h"
 
+#include "runtime/camera_rig.h"
+
 namespace tessarine::app {
 
 SceneFrames buildSceneFrames()
 {
-    SceneFrames frames;
-    frames.sceneFrame = engine::Frame::create();
-    frames.rigFrame = engine::Frame::create(*frames.sceneFrame);
-    frames.cameraFrame = engine::Frame::create(*frames.rigFrame);
-    frames.flyTarget = engine::Frame::create(*frames.sceneFrame);
-    const engine::Frame* root = frames.sceneFrame.get();
-    frames.rigFrame->setPosition(root, 0.0f, 0.0f, 0.0f);
-    frames.cameraFrame->setPosition(root, 0.0f, 10.0f, -40.0f);
-    frames.cameraFrame->setOrientation(root, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
+    const runtime::CameraRig rig = runtime::buildCameraRig();
+    SceneFrames frames{rig.sceneFrame, rig.rigFrame, rig.cameraFrame, engine::Frame::create(*rig.sceneFrame)};
     return frames;
 }
 

@@ -13,8 +13,7 @@ struct SceneFrames {
     engine::FramePtr flyTarget;   // child of the root
 };
 
-// A fresh root with the rig at the origin and the camera standing at
-// (0, 10, −40) looking along +z with +y up.
+// The runtime's camera rig (runtime/camera_rig.h) and a fly target on it.
 SceneFrames buildSceneFrames();
 
 } // namespace tessarine::app

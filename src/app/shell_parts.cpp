@@ -4,23 +4,13 @@
 #include "animation/playback.h"
 #include "app/command_ids.h"
 #include "app/editing_commands.h"
-#include "scene/textures.h"
-#include "storage/scene_io/scene_loader.h"
 #include "storage/scene_io/scene_writer.h"
 
 namespace tessarine::app {
 
 ShellParts::ShellParts(ProgramContext& program, scene::SceneContext& scene, plugins::TextureGenerators& generators)
-    : m_program(program), m_scene(scene), m_animation(scene), m_generators(generators), m_store(generators),
-      m_sceneGenerators(generators, scene)
+    : m_program(program), m_scene(scene), m_runtime(scene, generators)
 {
-    scene::installTextureHooks(m_scene);
-    animation::installAnimationTick(m_animation);
-}
-
-ShellParts::~ShellParts()
-{
-    m_scene.hooks.animationTick = {};
 }
 
 ShellHooks ShellParts::shellHooks()
@@ -33,6 +23,8 @@ ShellHooks ShellParts::shellHooks()
     hooks.isGridFrame = [this](const engine::Frame& frame) { return animation::isGridFrame(m_grid, frame); };
     hooks.recordKey = [this](engine::Frame& frame) { animation::recordKey(m_scene, frame); };
     hooks.recordCameraKey = [this] { animation::recordCameraKey(m_scene, m_scene.scene.currentKey); };
+    // A new scene has no procedural textures of the old one.
+    hooks.beforeNewScene = [this] { m_runtime.generators().deleteAll(); };
     hooks.stopMusic = [this] {
         if (m_program.music)
             m_program.music->stopMusic();
@@ -43,7 +35,7 @@ ShellHooks ShellParts::shellHooks()
 void ShellParts::installCommands(EditorShell& shell)
 {
     CommandTable& table = shell.commands();
-    animation::AnimationContext& animation = m_animation;
+    animation::AnimationContext& animation = m_runtime.animation();
     scene::SceneContext& scene = m_scene;
 
     const auto playCommand = [this, &animation](scene::PlayMode mode) {
@@ -65,19 +57,8 @@ void ShellParts::installCommands(EditorShell& shell)
     table.setHandler(commandDeleteAllKeys, [&scene] { animation::deleteAllKeys(scene); });
     table.setHandler(commandDeleteObjectAnimation, [&scene] { animation::deleteSelectedAnimation(scene); });
     table.setHandler(commandDeleteCameraAnimation, [&scene] { animation::deleteCameraAnimation(scene); });
-    // The menu checks and the bar's buttons follow through showAnimationSwitches.
-    table.setHandler(commandRecordAnimation, [&scene] { animation::toggleRecording(scene); });
-    table.setHandler(commandAnimateCamera, [&scene] { animation::toggleAnimateCamera(scene); });
-
-    table.setHandler(commandNewScene, [this, &scene] {
-        if (!scene.ui.askQuestion("New scene ?"))
-            return;
-        // A new scene has no procedural textures of the old one.
-        m_generators.deleteAll();
-        scene::clearScene(scene);
-    });
-    table.setHandler(commandLoadScene, [this, &animation] { storage::loadSceneCommand(animation, "", m_store); });
-    table.setHandler(commandSaveScene, [this, &scene] { storage::saveSceneCommand(scene, m_store); });
+    table.setHandler(commandLoadScene, [this] { m_runtime.open(""); });
+    table.setHandler(commandSaveScene, [this, &scene] { storage::saveSceneCommand(scene, m_runtime.proceduralTextures()); });
 
     installEditingCommands(shell, m_grid);
 
@@ -87,7 +68,7 @@ void ShellParts::installCommands(EditorShell& shell)
 
 void ShellParts::loadSceneFile(const std::string& path)
 {
-    storage::loadSceneCommand(m_animation, path, m_store);
+    m_runtime.open(path);
 }
 
 void ShellParts::deviceMade()
@@ -98,13 +79,6 @@ void ShellParts::deviceMade()
     m_grid.settings.gridColor = static_cast<engine::Color>(settings.gridColor);
     m_grid.settings.gridOn = settings.gridOn;
     animation::showGrid(m_scene, m_grid, settings.gridOn != 0);
-}
-
-void ShellParts::beforeMove(const DisplayState& display)
-{
-    m_scene.videoTextures.updateVideoTextures();
-    m_generators.updateGenerators(
-        PluginFrameInfo{display.displayWidth, display.displayHeight, display.displayDepth, m_scene.scene.animTime});
 }
 
 void ShellParts::startSceneMusic()

@@ -1,7 +1,5 @@
 #include "recording/headless_target.h"
 
-#include "engine/viewport.h"
-
 namespace tessarine::recording {
 
 base::Result<HeadlessTarget> openHeadlessTarget(int width, int height)
@@ -19,19 +17,6 @@ base::Result<HeadlessTarget> openHeadlessTarget(int width, int height)
     (void)device.setTextureQuality(engine::gl::TextureQuality::linear);
     (void)device.setShadeMode(engine::ShadeMode::phong);
     return HeadlessTarget{width, height, std::move(*context), std::move(*created)};
-}
-
-void setUpPlayerView(scene::SceneContext& context, const HeadlessTarget& target, const std::string& programFolder,
-                     const std::string& tempFolder)
-{
-    context.frames.sceneFrame = engine::Frame::create();
-    const engine::FramePtr rig = engine::Frame::create(*context.frames.sceneFrame);
-    context.frames.cameraFrame = engine::Frame::create(*rig);
-    context.frames.viewport = std::make_shared<engine::Viewport>(
-        context.frames.cameraFrame, static_cast<std::uint32_t>(target.width), static_cast<std::uint32_t>(target.height));
-    context.environment.programFolder = programFolder;
-    context.environment.tempFolder = tempFolder;
-    context.environment.playerMode = true;
 }
 
 } // namespace tessarine::recording

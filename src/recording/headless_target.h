@@ -7,10 +7,8 @@
 #include "base/result.h"
 #include "engine/gl/device.h"
 #include "engine/headless/headless_context.h"
-#include "scene/scene_context.h"
 
 #include <memory>
-#include <string>
 
 namespace tessarine::recording {
 
@@ -23,11 +21,5 @@ struct HeadlessTarget {
 
 // Fails with "no OpenGL to render with: ..." when there is no context.
 base::Result<HeadlessTarget> openHeadlessTarget(int width, int height);
-
-// `context` as the player shows a scene into `target`: the frames the shell
-// builds (the root, the camera rig, the camera) with a viewport of the
-// target's size, and no light boxes or messages about missing files.
-void setUpPlayerView(scene::SceneContext& context, const HeadlessTarget& target, const std::string& programFolder,
-                     const std::string& tempFolder);
 
 } // namespace tessarine::recording

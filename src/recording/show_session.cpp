@@ -6,10 +6,9 @@
 #include "engine/viewport.h"
 #include "recording/list_playback.h"
 #include "scene/scene.h"
-#include "scene/textures.h"
-#include "storage/scene_io/scene_loader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -30,6 +29,12 @@ long trianglesUnder(const engine::Frame& frame)
     for (const auto& child : frame.children())
         count += trianglesUnder(*child);
     return count;
+}
+
+double steadySeconds()
+{
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
@@ -53,17 +58,14 @@ public:
     }
     void setPlayback(player::ScenePlayback playback) override
     {
-        animation::play(m_session.m_animation, playModeOf(playback));
+        animation::play(m_session.m_runtime->animation(), playModeOf(playback));
     }
 
 private:
     ShowSession& m_session;
 };
 
-ShowSession::ShowSession(HeadlessTarget& target, base::UserInterface& ui)
-    : m_target(target), m_ui(ui), m_context(m_ui, m_colors)
-{
-}
+ShowSession::ShowSession(HeadlessTarget& target, base::UserInterface& ui) : m_target(target), m_ui(ui) {}
 
 ShowSession::~ShowSession() = default;
 
@@ -71,26 +73,27 @@ std::unique_ptr<ShowSession> ShowSession::open(HeadlessTarget& target, const std
                                                const std::string& tempFolder, base::UserInterface& ui)
 {
     std::unique_ptr<ShowSession> session(new ShowSession(target, ui));
-    scene::SceneContext& context = session->m_context;
-    setUpPlayerView(context, target, programFolder, tempFolder);
-    session->m_generators = std::make_unique<HeadlessGenerators>(context, ui);
-    scene::installTextureHooks(context);
-    animation::installAnimationTick(session->m_animation);
-    scene::newScene(context);
+    ShowSession* self = session.get();
+    runtime::RuntimeSetup setup{programFolder, tempFolder, true, target.width, target.height, {}};
+    setup.videoClock = [self] {
+        return self->m_steadyPace ? static_cast<double>(self->m_framesStepped) / self->m_framesPerSecond : steadySeconds();
+    };
+    session->m_runtime = std::make_unique<runtime::SceneRuntime>(ui, std::move(setup));
     return session;
 }
 
 void ShowSession::keepKeyPaceAt(double framesPerSecond)
 {
     m_framesPerSecond = framesPerSecond;
+    m_steadyPace = true;
     m_keyPace = static_cast<float>(100.0 / framesPerSecond);
 }
 
 base::Status ShowSession::loadScene(const std::string& path)
 {
-    if (!storage::loadSceneCommand(m_animation, path, m_generators->store()))
+    if (!m_runtime->open(path))
         return base::fail(path + ": the scene could not be loaded");
-    m_context.scene.playSpeed *= m_keyPace;
+    m_runtime->scene().scene.playSpeed *= m_keyPace;
     m_sceneFolder = std::filesystem::path(path).parent_path().string();
     if (objectCount() == 0)
         return base::fail(path + ": the scene shows no object");
@@ -99,20 +102,21 @@ base::Status ShowSession::loadScene(const std::string& path)
 
 void ShowSession::playLooping()
 {
-    animation::play(m_animation, scene::PlayMode::playLooping);
+    animation::play(m_runtime->animation(), scene::PlayMode::playLooping);
 }
 
 base::Status ShowSession::playList(const player::SceneList& list, const player::ListSettings& settings,
                                    player::SecondsClock clock)
 {
     m_host = std::make_unique<Host>(*this);
-    m_runner = std::make_unique<player::ListRunner>(m_context.environment.tempFolder, m_random, std::move(clock));
+    m_runner = std::make_unique<player::ListRunner>(m_runtime->scene().environment.tempFolder, m_random, std::move(clock));
     m_list = &list;
     m_settings = &settings;
-    m_animation.hooks.listRunning = [this] { return m_runner->listRunning(); };
+    animation::PlaybackHooks& hooks = m_runtime->animation().hooks;
+    hooks.listRunning = [this] { return m_runner->listRunning(); };
     // Loading from inside the root's move would pull the frames from under
     // the move; the next scene comes once the move is done, before the draw.
-    m_animation.hooks.playNextScene = [this] { m_nextSceneDue = true; };
+    hooks.playNextScene = [this] { m_nextSceneDue = true; };
     if (player::playNextScene(*m_runner, list, settings, *m_host) == 0)
         return base::fail("Nothing to play!");
     return {};
@@ -123,33 +127,29 @@ base::Status ShowSession::advanceAndDraw(float delta)
     const base::Status moved = advance(delta);
     if (!moved)
         return moved;
-    engine::Frame& root = *m_context.frames.sceneFrame;
-    engine::gl::Device& device = *m_target.device;
-    if (engine::failed(device.fillBackground(root)) || engine::failed(device.renderFrame(root, *m_context.frames.viewport)) ||
-        engine::failed(device.update()))
+    if (!m_runtime->draw(*m_target.device))
         return base::fail("Rendering failed.");
     return {};
 }
 
 base::Status ShowSession::advance(float delta)
 {
-    engine::Frame& root = *m_context.frames.sceneFrame;
-    // The player draws its procedural textures before the scene moves.
-    m_generators->update(m_target.width, m_target.height, m_context.scene.animTime);
+    // The player sleeps through the runner's wait: its picture stands.
     if (m_standingFrames > 0)
         --m_standingFrames;
-    else if (engine::failed(root.move(delta)))
+    else if (!m_runtime->advance(delta))
         return base::fail("Rendering failed.");
     if (m_nextSceneDue) {
         m_nextSceneDue = false;
         (void)player::playNextScene(*m_runner, *m_list, *m_settings, *m_host);
     }
+    ++m_framesStepped;
     return {};
 }
 
 std::optional<long> ShowSession::onePassFrames() const
 {
-    const scene::Scene& scene = m_context.scene;
+    const scene::Scene& scene = m_runtime->scene().scene;
     if (scene.lastKey <= 0 || !(scene.playSpeed > 0.0f))
         return std::nullopt;
     const double frames = static_cast<double>(std::ceil(static_cast<float>(scene.lastKey) / scene.playSpeed));
@@ -161,13 +161,13 @@ std::optional<long> ShowSession::onePassFrames() const
 
 int ShowSession::objectCount() const
 {
-    const auto& objects = m_context.scene.objects;
+    const auto& objects = m_runtime->scene().scene.objects;
     return static_cast<int>(std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o != nullptr; }));
 }
 
 long ShowSession::triangleCount() const
 {
-    return trianglesUnder(*m_context.frames.sceneFrame);
+    return trianglesUnder(*m_runtime->scene().frames.sceneFrame);
 }
 
 } // namespace tessarine::recording

@@ -2,16 +2,13 @@
 // A show played headless, frame by frame, on a clock of our choosing:
 // recordings and benchmarks load scenes as the player does and step them
 // themselves instead of waiting for a display. A session has a scene
-// context of its own, so the editor's scene is never touched.
+// runtime of its own, so the editor's scene is never touched.
 
-#include "animation/animation_context.h"
 #include "base/result.h"
 #include "base/user_interface.h"
 #include "player/list_runner.h"
-#include "recording/headless_generators.h"
 #include "recording/headless_target.h"
-#include "scene/color_chooser.h"
-#include "scene/scene_context.h"
+#include "runtime/scene_runtime.h"
 
 #include <memory>
 #include <optional>
@@ -34,8 +31,9 @@ public:
     // Keys advance by playSpeed on every frame, and the program's speeds
     // are meant at 100 frames a second (0.01 is a key a second). A steady
     // clock of `framesPerSecond` scales the advance of every scene loaded
-    // from now on, so that keys keep their pace in seconds; a benchmark
-    // leaves it, drawing frames as the player does.
+    // from now on, so that keys keep their pace in seconds, and the videos
+    // follow the frames drawn at that rate; a benchmark leaves it, drawing
+    // frames as the player does on the steady clock.
     void keepKeyPaceAt(double framesPerSecond);
 
     // One scene, as "Load Scene" loads it in the player; then looping.
@@ -66,31 +64,26 @@ public:
     const std::string& sceneFolder() const { return m_sceneFolder; }
     // The music of the scene shown (a scene imported from the older format
     // names one), and whether it plays in stereo.
-    const std::string& musicFile() const { return m_context.scene.musicFile; }
-    bool musicStereo() const { return m_context.scene.musicStereo; }
+    const std::string& musicFile() const { return m_runtime->scene().scene.musicFile; }
+    bool musicStereo() const { return m_runtime->scene().scene.musicStereo; }
 
 private:
     class Host;
 
     ShowSession(HeadlessTarget& target, base::UserInterface& ui);
 
-    // Loading a scene never asks for a colour; should it, nobody is there.
-    class NoColorChooser final : public scene::ColorChooser {
-    public:
-        std::optional<scene::ColorPick> pickColor(const scene::ColorPickerRequest&) override { return std::nullopt; }
-    };
-
     HeadlessTarget& m_target;
     base::UserInterface& m_ui;
-    NoColorChooser m_colors;
-    scene::SceneContext m_context;
-    animation::AnimationContext m_animation{m_context};
-    // The procedural textures; made once the folders are known.
-    std::unique_ptr<HeadlessGenerators> m_generators;
+    std::unique_ptr<runtime::SceneRuntime> m_runtime;
+    // Frames stepped since the session opened: once keepKeyPaceAt set the
+    // rate, the videos' clock is these frames at that rate, drawn or passed
+    // over alike.
+    long m_framesStepped = 0;
     float m_keyPace = 1.0f;
     std::string m_sceneFolder;
     long m_standingFrames = 0;
     double m_framesPerSecond = 100.0;
+    bool m_steadyPace = false; // keepKeyPaceAt was called
 
     // The list being played, when one is.
     std::unique_ptr<Host> m_host;

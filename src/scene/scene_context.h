@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tessarine::scene {
 
@@ -38,8 +39,9 @@ struct SceneEnvironment {
 };
 
 struct SceneContext {
-    SceneContext(base::UserInterface& userInterface, ColorChooser& chooser)
-        : ui(userInterface), colorChooser(chooser) {}
+    // The videos follow `videoClock`, the steady clock unless given.
+    SceneContext(base::UserInterface& userInterface, ColorChooser& chooser, VideoTextures::Clock videoClock = {})
+        : ui(userInterface), colorChooser(chooser), videoTextures(ui, std::move(videoClock)) {}
     SceneContext(const SceneContext&) = delete;
     SceneContext& operator=(const SceneContext&) = delete;
 
@@ -52,7 +54,7 @@ struct SceneContext {
     base::UserInterface& ui;
     ColorChooser& colorChooser;
     // The open videos, beside the shared textures; it reports through ui.
-    VideoTextures videoTextures{ui};
+    VideoTextures videoTextures;
 };
 
 } // namespace tessarine::scene

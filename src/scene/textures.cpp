@@ -291,16 +291,4 @@ bool SceneTextureUsers::showsTexture(const engine::Texture* texture) const
     });
 }
 
-void installTextureHooks(SceneContext& context)
-{
-    context.hooks.applyTexture = [&context](SceneObject& object) { applyTexture(context, object); };
-    context.hooks.loadMeshTexture = [&context](const std::string& name, std::uint32_t colorArgument,
-                                               const std::string& meshFolder) {
-        return loadMeshTexture(context, name, colorArgument, meshFolder);
-    };
-    context.hooks.dropUnusedVideoTextures = [&context] {
-        context.videoTextures.dropUnusedVideoTextures(SceneTextureUsers(context.scene));
-    };
-}
-
 } // namespace tessarine::scene

@@ -62,9 +62,4 @@ private:
     const Scene& m_scene;
 };
 
-// Sets the scene's texture hooks to this file's work: applyTexture,
-// loadMeshTexture (mesh_textures.h) and dropUnusedVideoTextures. The shell
-// calls it once the context is built.
-void installTextureHooks(SceneContext& context);
-
 } // namespace tessarine::scene

@@ -4,7 +4,6 @@
 // through the shell's parts.
 
 #include "app/editor_shell.h"
-#include "app/generator_store.h"
 #include "app/player_start.h"
 #include "app/shell_parts.h"
 #include "base/recording_user_interface.h"
@@ -241,7 +240,6 @@ protected:
     {
         m_program.shell.playerMode = true;
         buildParts(plugins::PluginPolicy::PackagedProgram);
-        m_store = std::make_unique<GeneratorStore>(*m_program.textureGenerators);
     }
 
     ~Show() override { m_show.reset(); }
@@ -252,7 +250,7 @@ protected:
         hooks.beginShow = [this] { ++m_shows; };
         hooks.later = [this](std::function<void()> next) { m_later.push_back(std::move(next)); };
         hooks.wait = [this](int milliseconds) { m_waits.push_back(milliseconds); };
-        m_show = std::make_unique<PlayerShow>(m_program, m_parts->animation(), *m_store, std::move(hooks), m_random);
+        m_show = std::make_unique<PlayerShow>(m_program, m_parts->runtime(), std::move(hooks), m_random);
         return *m_show;
     }
 
@@ -267,7 +265,6 @@ protected:
         next();
     }
 
-    std::unique_ptr<GeneratorStore> m_store;
     player::SystemRandom m_random;
     std::unique_ptr<PlayerShow> m_show;
     int m_shows = 0;

@@ -61,6 +61,14 @@ protected:
         return shell;
     }
 
+    // The view's frame step, without moving the scene.
+    void frameStep()
+    {
+        const DisplayState& display = m_shell->display();
+        m_parts->runtime().setDisplay(display.displayWidth, display.displayHeight, display.displayDepth);
+        ASSERT_TRUE(m_parts->runtime().advance(0.0f));
+    }
+
     scene::SceneObject& addSelectedObject(const engine::Vector3& position)
     {
         return support::addSelectedTriangle(m_scene, position);
@@ -85,11 +93,11 @@ TEST_F(Parts, FrameStepUpdatesOpenVideosInEveryFrame)
     ASSERT_TRUE(video && video->source);
     EXPECT_EQ(video->source->position(), -1);
 
-    m_parts->beforeMove(m_shell->display());
+    frameStep();
     EXPECT_GE(video->source->position(), 0);
     // The first update began the loop; the next frame goes on in it.
     const double loopStart = video->source->loopStart();
-    m_parts->beforeMove(m_shell->display());
+    frameStep();
     EXPECT_EQ(video->source->loopStart(), loopStart);
 }
 
@@ -262,12 +270,14 @@ TEST_F(ProceduralParts, RenderIsGivenTheDisplayAndTheTimeThePlaybackShows)
     m_shell->dispatch(commandPlayLooping);
     (void)m_scene.frames.sceneFrame->move(3.0f);
     ASSERT_GT(m_scene.scene.animTime, 0.0f);
-    m_parts->beforeMove(m_shell->display());
+    // The textures are drawn before the step moves the scene on.
+    const float drawnAt = m_scene.scene.animTime;
+    frameStep();
 
     const DisplayState& display = m_shell->display();
     char expected[96];
     std::snprintf(expected, sizeof expected, "pRender(100,%d,%d,%d,%.3f) ", display.displayWidth,
-                  display.displayHeight, display.displayDepth, static_cast<double>(m_scene.scene.animTime));
+                  display.displayHeight, display.displayDepth, static_cast<double>(drawnAt));
     EXPECT_NE(std::string(log()).find(expected), std::string::npos) << log() << " lacks " << expected;
 }
 

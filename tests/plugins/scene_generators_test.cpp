@@ -12,6 +12,7 @@
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/textures.h"
+#include "support/scene_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
         m_context.frames.viewport = std::make_shared<engine::Viewport>(m_context.frames.cameraFrame, 800, 600);
         // The helper meshes a picture card is made from.
         m_context.environment.programFolder = std::string(TESSARINE_RESOURCES) + "/";
-        scene::installTextureHooks(m_context);
+        support::installTextureHooks(m_context);
         scene::newScene(m_context);
         m_bridge = std::make_unique<SceneGenerators>(generators(), m_context);
     }

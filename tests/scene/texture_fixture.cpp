@@ -1,6 +1,7 @@
 #include "texture_fixture.h"
 
 #include "scene/textures.h"
+#include "support/scene_rig.h"
 
 #include <fstream>
 
@@ -8,7 +9,7 @@ namespace tessarine::scene {
 
 TextureFixture::TextureFixture()
 {
-    installTextureHooks(context);
+    support::installTextureHooks(context);
 }
 
 std::string TextureFixture::writePicture(const std::string& name, int width, int height, const PicturePixels& rgb)

@@ -1,6 +1,8 @@
 #include "scene_rig.h"
 
 #include "engine/viewport.h"
+#include "scene/mesh_textures.h"
+#include "scene/textures.h"
 #include "engine/xfile/x_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,18 @@ engine::FramePtr buildShellFrames(scene::SceneContext& context)
     context.frames.viewport = std::make_shared<engine::Viewport>(context.frames.cameraFrame, 800, 600);
     context.environment.programFolder = std::string(TESSARINE_RESOURCES) + "/";
     return rig;
+}
+
+void installTextureHooks(scene::SceneContext& context)
+{
+    context.hooks.applyTexture = [&context](scene::SceneObject& object) { scene::applyTexture(context, object); };
+    context.hooks.loadMeshTexture = [&context](const std::string& name, std::uint32_t colorArgument,
+                                               const std::string& meshFolder) {
+        return scene::loadMeshTexture(context, name, colorArgument, meshFolder);
+    };
+    context.hooks.dropUnusedVideoTextures = [&context] {
+        context.videoTextures.dropUnusedVideoTextures(scene::SceneTextureUsers(context.scene));
+    };
 }
 
 engine::MeshBuilderPtr cubeMesh(std::uint32_t color)

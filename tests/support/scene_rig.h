@@ -16,6 +16,10 @@ namespace tessarine::support {
 // program folder; the rig, which the context does not hold.
 engine::FramePtr buildShellFrames(scene::SceneContext& context);
 
+// The texture hooks (pictures, videos, meshes' own textures) as the scene
+// runtime sets them, for the tests of the layers below it.
+void installTextureHooks(scene::SceneContext& context);
+
 // A cube of side 2 centred on the origin, its faces of `color` (alpha
 // included), with its normals.
 engine::MeshBuilderPtr cubeMesh(std::uint32_t color);

@@ -6,16 +6,9 @@
 #include "command.h"
 #include "program_files.h"
 
-#include "animation/animation_context.h"
-#include "animation/playback.h"
 #include "base/paths.h"
 #include "base/terminal_user_interface.h"
-#include "engine/frame.h"
-#include "engine/viewport.h"
-#include "scene/color_chooser.h"
-#include "scene/scene.h"
-#include "scene/scene_context.h"
-#include "scene/textures.h"
+#include "runtime/scene_runtime.h"
 #include "storage/scene_io/legacy_import.h"
 #include "storage/scene_io/scene_loader.h"
 #include "storage/scene_io/scene_writer.h"
@@ -27,11 +20,6 @@
 
 namespace tessarine::cli {
 namespace {
-
-class NoColorChooser final : public scene::ColorChooser {
-public:
-    std::optional<scene::ColorPick> pickColor(const scene::ColorPickerRequest&) override { return std::nullopt; }
-};
 
 // The plug-ins are not loaded here: the procedural block goes back into the
 // file as it came.
@@ -60,18 +48,10 @@ int runResave(std::span<char* const> args)
     const std::string output = args[1];
 
     base::TerminalUserInterface ui; // what the editor would show goes to stderr
-    NoColorChooser colors;
-    scene::SceneContext context(ui, colors);
-    animation::AnimationContext animation(context);
-    // The frames the shell builds: the root, the camera rig, the camera.
-    context.frames.sceneFrame = engine::Frame::create();
-    const engine::FramePtr rig = engine::Frame::create(*context.frames.sceneFrame);
-    context.frames.cameraFrame = engine::Frame::create(*rig);
-    context.frames.viewport = std::make_shared<engine::Viewport>(context.frames.cameraFrame, 800u, 600u);
-    context.environment.programFolder = programFolderOf(defaultPlayerProgram());
-    scene::installTextureHooks(context);
-    animation::installAnimationTick(animation);
-    scene::newScene(context);
+    // As the editor sees the file: messages about what is missing included.
+    runtime::RuntimeSetup setup{programFolderOf(defaultPlayerProgram()), {}, false, 800, 600, {}};
+    runtime::SceneRuntime show(ui, std::move(setup));
+    scene::SceneContext& context = show.scene();
 
     KeptProceduralTextures procedural;
     if (base::hasExtension(input, ".scn")) {

@@ -1,18 +1,11 @@
 #include "scene_snapshot.h"
 
-#include "animation/animation_context.h"
 #include "animation/playback.h"
 #include "base/paths.h"
 #include "base/terminal_user_interface.h"
-#include "engine/viewport.h"
 #include "player/package_reader.h"
-#include "recording/headless_generators.h"
-#include "scene/color_chooser.h"
+#include "runtime/scene_runtime.h"
 #include "scene/scene.h"
-#include "scene/scene_context.h"
-#include "scene/textures.h"
-#include "storage/scene_io/legacy_import.h"
-#include "storage/scene_io/scene_loader.h"
 
 #include <stdlib.h> // Required for: mkdtemp()
 
@@ -24,12 +17,6 @@
 namespace tessarine::cli {
 
 namespace {
-
-// Loading a scene never asks for a colour; should it, nobody is there.
-class NoColorChooser final : public scene::ColorChooser {
-public:
-    std::optional<scene::ColorPick> pickColor(const scene::ColorPickerRequest&) override { return std::nullopt; }
-};
 
 // Removes the folder and what was unpacked into it on every way out.
 class PrivateFolder {
@@ -59,38 +46,23 @@ base::Status drawScene(HeadlessTarget& target, const std::string& scenePath, con
                        const std::string& tempFolder, const SnapshotOptions& options)
 {
     base::TerminalUserInterface ui;
-    NoColorChooser colors;
-    scene::SceneContext context(ui, colors);
-    animation::AnimationContext animation(context);
-    recording::setUpPlayerView(context, target, programFolder, tempFolder);
-    recording::HeadlessGenerators generators(context, ui);
-    scene::installTextureHooks(context);
-    animation::installAnimationTick(animation);
-    scene::newScene(context);
-
-    if (base::hasExtension(scenePath, ".scn")) {
-        // The editor's import: a refused file leaves the scene empty.
-        storage::importLegacyScene(context, scenePath);
-    } else {
-        if (!storage::loadSceneCommand(animation, scenePath, generators.store()))
-            return base::fail(scenePath + ": the scene could not be loaded");
-    }
+    runtime::SceneRuntime show(ui, {programFolder, tempFolder, true, target.width, target.height, {}});
+    const bool legacy = base::hasExtension(scenePath, ".scn");
+    // A refused import has said why and leaves the scene empty.
+    if (!show.open(scenePath) && !legacy)
+        return base::fail(scenePath + ": the scene could not be loaded");
     // The loader takes what is whole in a damaged file, which for a file that
     // is no scene at all is nothing: the icon says more than the background.
-    const auto& objects = context.scene.objects;
+    const auto& objects = show.scene().scene.objects;
     if (options.emptyIsFailure
         && std::none_of(objects.begin(), objects.end(), [](const auto& object) { return object != nullptr; }))
         return base::fail(scenePath + ": the scene shows no object");
     // Everything posed for the moment asked; key 0 is the show's first frame.
-    animation::setAnimationTime(context, options.animationTime);
-    // The procedural textures drawn once, for that moment, as the player
-    // draws them before the frame.
-    generators.update(target.width, target.height, context.scene.animTime);
-
-    engine::gl::Device& device = *target.device;
-    const engine::Frame& root = *context.frames.sceneFrame;
-    if (engine::failed(device.fillBackground(root)) || engine::failed(device.renderFrame(root, *context.frames.viewport)) ||
-        engine::failed(device.update()))
+    // The scene does not play, so the step moves nothing the keys placed:
+    // it brings the videos, the procedural textures and the scrolling to
+    // that first frame, as the player's first frame shows them.
+    animation::setAnimationTime(show.scene(), options.animationTime);
+    if (!show.advance(0.0f) || !show.draw(*target.device))
         return base::fail("Rendering failed.");
     return {};
 }

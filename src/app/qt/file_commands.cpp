@@ -1,9 +1,9 @@
 #include "app/qt/file_commands.h"
 
 #include "app/command_ids.h"
-#include "app/generator_store.h"
 #include "app/qt/dialogs/convert_dialog.h"
 #include "app/qt/dialogs/file_list_dialog.h"
+#include "runtime/generator_store.h"
 #include "storage/scene_io/scene_used_files.h"
 
 #include <memory>
@@ -34,7 +34,7 @@ void installFileCommands(EditorShell& shell, ProgramContext& program, scene::Sce
     table.setHandler(commandUsedFiles, [&program, &scene, &ui, owner] {
         storage::UsedFiles files;
         if (program.textureGenerators) {
-            GeneratorStore store(*program.textureGenerators);
+            runtime::GeneratorStore store(*program.textureGenerators);
             files = storage::scanCurrentScene(scene, store);
         } else {
             NoProceduralTextures store;

@@ -147,7 +147,7 @@ MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUs
                 if (!m_program.shell.playerMode)
                     m_parts->deviceMade();
             });
-            m_sceneView->setBeforeMove([this] { m_parts->beforeMove(m_shell->display()); });
+            m_sceneView->setRuntime(&m_parts->runtime());
         }
         m_sceneView->setOnRenderingFailed([this] {
             m_ui.showMessage("Rendering failed.\n");

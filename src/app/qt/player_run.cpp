@@ -1,6 +1,5 @@
 #include "app/qt/player_run.h"
 
-#include "app/generator_store.h"
 #include "app/menu_table.h"
 #include "app/player_start.h"
 #include "app/qt/dialogs/color_dialog.h"
@@ -99,7 +98,6 @@ int runShow(ProgramContext& program, const RunModeChoice& choice, const WindowSt
         colors.setOwner(window.get());
         pluginUi.setOwner(window.get());
         ShellParts* parts = window->parts();
-        GeneratorStore store(*program.textureGenerators);
         player::SystemRandom random;
         PlayerShowHooks hooks;
         MainWindow* shown = window.get();
@@ -109,7 +107,7 @@ int runShow(ProgramContext& program, const RunModeChoice& choice, const WindowSt
             shown->view()->setFocus();
         };
         hooks.later = [shown](std::function<void()> next) { QTimer::singleShot(0, shown, std::move(next)); };
-        PlayerShow show(program, parts->animation(), store, std::move(hooks), random);
+        PlayerShow show(program, parts->runtime(), std::move(hooks), random);
         // The first scene once the device and its viewport are there, from
         // the loop rather than from inside the view's first paint.
         bool showStarted = false;

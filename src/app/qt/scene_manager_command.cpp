@@ -1,12 +1,10 @@
 #include "app/qt/scene_manager_command.h"
 
 #include "app/command_ids.h"
-#include "app/generator_store.h"
 #include "app/qt/dialogs/scene_manager_dialog.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_user_interface.h"
 #include "app/shell_parts.h"
-#include "storage/scene_io/scene_loader.h"
 
 namespace tessarine::app {
 
@@ -19,12 +17,9 @@ void installSceneManagerCommand(MainWindow& window, ProgramContext& program, QtU
         // The running executable itself, even when its file was replaced
         // since it started.
         actions.sources.programImage = "/proc/self/exe";
-        actions.loadScene = [&window, &program](const std::string& path) {
-            ShellParts* parts = window.parts();
-            if (!parts || !program.textureGenerators)
-                return;
-            GeneratorStore store(*program.textureGenerators);
-            (void)storage::loadSceneCommand(parts->animation(), path, store);
+        actions.loadScene = [&window](const std::string& path) {
+            if (ShellParts* parts = window.parts())
+                (void)parts->runtime().open(path);
         };
         SceneManagerDialog dialog(&window, ui, program.sceneList, program.listSettings, std::move(actions));
         dialog.exec();

@@ -3,6 +3,7 @@
 #include "app/editor_shell.h"
 #include "app/render_settings.h"
 #include "engine/result.h"
+#include "runtime/scene_runtime.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -145,20 +146,13 @@ QPointF SceneView::toBackBuffer(const QPointF& point) const
 bool SceneView::frameStep()
 {
     FrameClock& clock = m_shell.clock();
-    const scene::SceneContext& context = m_shell.sceneContext();
-    engine::Frame& root = *m_shell.frames().sceneFrame;
     refreshShownRate(clock);
-    m_device->fillBackground(root);
     computeFrameStep(clock);
-    if (m_beforeMove)
-        m_beforeMove();
-    if (engine::failed(root.move(moveDelta(clock))))
+    if (!m_runtime)
         return false;
-    const engine::Viewport& viewport = *context.frames.viewport;
-    if (engine::failed(m_device->clear(root, viewport)) || engine::failed(m_device->render(root, viewport)) ||
-        engine::failed(m_device->update()))
-        return false;
-    return true;
+    const DisplayState& display = m_shell.display();
+    m_runtime->setDisplay(display.displayWidth, display.displayHeight, display.displayDepth);
+    return m_runtime->advance(moveDelta(clock)) && m_runtime->draw(*m_device);
 }
 
 void SceneView::present()

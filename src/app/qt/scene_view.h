@@ -23,6 +23,10 @@
 class QOpenGLFramebufferObject;
 class QPainter;
 
+namespace tessarine::runtime {
+class SceneRuntime;
+}
+
 namespace tessarine::app {
 
 class EditorShell;
@@ -42,7 +46,8 @@ public:
     void setPlayerShowsFps(bool on) { m_playerShowsFps = on; }
     // Runs in every frame before the scene moves: video and procedural
     // textures advance here.
-    void setBeforeMove(std::function<void()> beforeMove) { m_beforeMove = std::move(beforeMove); }
+    // What each frame steps and draws; without one no frame is drawn.
+    void setRuntime(runtime::SceneRuntime* runtime) { m_runtime = runtime; }
     // The first device exists, with its viewport: what is built on it joins.
     void setOnDeviceMade(std::function<void()> onMade) { m_onDeviceMade = std::move(onMade); }
     // The device could not be made (first frame) or a frame failed.
@@ -86,7 +91,7 @@ private:
     std::vector<StatusText> m_texts;
     std::vector<QStaticText> m_laidOutTexts;
     QFont m_textFont;
-    std::function<void()> m_beforeMove;
+    runtime::SceneRuntime* m_runtime = nullptr;
     std::function<void()> m_onDeviceMade;
     std::function<void()> m_onDeviceFailed;
     std::function<void()> m_onRenderingFailed;

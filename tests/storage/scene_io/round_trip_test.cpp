@@ -2,6 +2,7 @@
 #include "animation/key_tracks.h"
 #include "scene/material_record.h"
 #include "scene/textures.h"
+#include "support/scene_rig.h"
 #include "scene_io_fixture.h"
 #include "storage/scene_file.h"
 #include "storage/scene_io/scene_loader.h"
@@ -26,7 +27,7 @@ protected:
 
     void buildScene()
     {
-        scene::installTextureHooks(context);
+        support::installTextureHooks(context);
         scene::Scene& scene = context.scene;
         const engine::Frame* origin = root();
 

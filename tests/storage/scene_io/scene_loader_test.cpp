@@ -2,6 +2,7 @@
 
 #include "scene/material_record.h"
 #include "scene/textures.h"
+#include "support/scene_rig.h"
 #include "scene_io_fixture.h"
 #include "storage/scene_file.h"
 #include "storage/scene_io/scene_writer.h"
@@ -241,7 +242,7 @@ TEST_F(SceneLoader, MeshIsLookedForBesideTheSceneFile)
 // scene (the texture hooks look there last).
 TEST_F(SceneLoader, TextureIsLookedForBesideTheSceneFile)
 {
-    scene::installTextureHooks(context);
+    support::installTextureHooks(context);
     const std::string cube = writeCube("show/cube.x");
     const std::string picture = scratchPath("show/wood.bmp");
     writeFile(picture, readFile(corpusFile("x/dxsdk/tiger.bmp")));

@@ -5,7 +5,7 @@
 #include "plugins/texture_generators.h"
 #include "storage/scene_io/procedural_texture_store.h"
 
-namespace tessarine::app {
+namespace tessarine::runtime {
 
 class GeneratorStore final : public storage::ProceduralTextureStore {
 public:
@@ -19,4 +19,4 @@ private:
     plugins::TextureGenerators& m_generators;
 };
 
-} // namespace tessarine::app
+} // namespace tessarine::runtime

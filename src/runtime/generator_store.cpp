@@ -1,6 +1,6 @@
-#include "app/generator_store.h"
+#include "runtime/generator_store.h"
 
-namespace tessarine::app {
+namespace tessarine::runtime {
 
 base::Bytes GeneratorStore::writeBlock()
 {
@@ -13,4 +13,4 @@ base::Status GeneratorStore::readBlock(base::ByteView block)
     return m_generators.readBlock(block);
 }
 
-} // namespace tessarine::app
+} // namespace tessarine::runtime
