@@ -152,6 +152,12 @@ std::string writeListOf(const std::string& folder, const std::string& scene, con
 
 std::string writeProceduralScene(const std::string& folder, const std::string& library)
 {
+    return writeCardScene(folder, "procedural.tss", CardTexture::procedural, library);
+}
+
+std::string writeCardScene(const std::string& folder, const std::string& name, CardTexture kind,
+                           const std::string& texture)
+{
     constexpr std::int32_t generatorId = 7;
     const std::string card = folder + "/card.x";
     std::ofstream(card) << cardMesh;
@@ -161,7 +167,14 @@ std::string writeProceduralScene(const std::string& folder, const std::string& l
     scene::MaterialRecord material;
     material.emissive = 0xFFFFFF;
     material.useTexture = 1;
-    scene::setProceduralTexture(material, generatorId);
+    if (kind == CardTexture::procedural)
+        scene::setProceduralTexture(material, generatorId);
+    else
+        material.textureFile.assign(texture);
+    if (kind == CardTexture::scrolling) {
+        material.moveTexture = 1;
+        material.moveX = 0.05f;
+    }
     object.record.material = scene::encodeMaterialRecord(material);
     object.record.fileName = card;
     object.record.position = {0.0f, 10.0f, -30.0f};
@@ -171,23 +184,25 @@ std::string writeProceduralScene(const std::string& folder, const std::string& l
     object.keys = keys;
     content.objects.emplace(0, object);
 
-    // The generators' block: instance data (none, so the plug-in's own
-    // settings) and the record naming the library.
-    storage::BlockContainer data;
-    data.add(0, base::ByteView{});
-    storage::BlockContainer records;
-    records.add(0, plugins::encodeGeneratorRecord({generatorId, 1, "card", library}));
-    storage::BlockContainer block;
-    block.add(0, data.serialize());
-    block.add(1, records.serialize());
-    content.proceduralTextures = block.serialize();
+    if (kind == CardTexture::procedural) {
+        // The generators' block: instance data (none, so the plug-in's own
+        // settings) and the record naming the library.
+        storage::BlockContainer data;
+        data.add(0, base::ByteView{});
+        storage::BlockContainer records;
+        records.add(0, plugins::encodeGeneratorRecord({generatorId, 1, "card", texture}));
+        storage::BlockContainer block;
+        block.add(0, data.serialize());
+        block.add(1, records.serialize());
+        content.proceduralTextures = block.serialize();
+    }
 
     storage::SettingsRecord settings;
     settings.lastKey = 10;
     settings.playSpeed = 0.02f;
     settings.background = 0x203040;
     content.settings = settings;
-    const std::string path = folder + "/procedural.tss";
+    const std::string path = folder + "/" + name;
     writeScene(path, content);
     return path;
 }

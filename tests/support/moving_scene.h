@@ -23,6 +23,19 @@ void writeCorpusScene(const std::string& path);
 // stored as 0.02, as in the moving scene.
 std::string writeProceduralScene(const std::string& folder, const std::string& library);
 
+// What the card of a card scene shows.
+enum class CardTexture {
+    picture,    // a picture file
+    video,      // an AVI
+    procedural, // the generator of a plug-in, as writeProceduralScene
+    scrolling,  // a picture whose origin moves along u by 0.05 in every frame
+};
+// The card scene of writeProceduralScene textured by `texture` (a file, or
+// for a procedural texture the plug-in's file name), as `name` in `folder`;
+// answers its path.
+std::string writeCardScene(const std::string& folder, const std::string& name, CardTexture kind,
+                           const std::string& texture);
+
 // A list file in `folder` of two such scenes (one.tss, two.tss beside it)
 // played from the first scene, with `music` as its sound file and all a
 // package needs (a show name, an author file about.txt).

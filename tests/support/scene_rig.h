@@ -7,6 +7,7 @@
 #include "scene/scene_context.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tessarine::support {
@@ -19,6 +20,11 @@ engine::FramePtr buildShellFrames(scene::SceneContext& context);
 // The texture hooks (pictures, videos, meshes' own textures) as the scene
 // runtime sets them, for the tests of the layers below it.
 void installTextureHooks(scene::SceneContext& context);
+
+// A 24-bit BMP of `rgb` (0xRRGGBB at x, y from the top left), its rows
+// stored from the top (a negative height) or, as most files, from the bottom.
+void writeBmpFile(const std::string& path, int width, int height, const std::function<std::uint32_t(int x, int y)>& rgb,
+                  bool rowsFromTop);
 
 // A cube of side 2 centred on the origin, its faces of `color` (alpha
 // included), with its normals.

@@ -1,10 +1,9 @@
+#include "rgb_pictures.h"
 #include "support/moving_scene.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <png.h>
 
 #include <filesystem>
 #include <string>
@@ -15,28 +14,7 @@ namespace {
 
 using support::runProcess;
 
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-Png readPng(const std::string& path)
-{
-    Png result;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-        return result;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0)
-        return result;
-    result.width = static_cast<int>(image.width);
-    result.height = static_cast<int>(image.height);
-    result.rgb = std::move(pixels);
-    return result;
-}
+using Png = RgbPicture;
 
 class CliRender : public ::testing::Test {
 protected:

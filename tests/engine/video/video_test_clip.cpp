@@ -43,8 +43,31 @@ base::Status failed(const char* step, int code)
 constexpr std::uint16_t white = 0x7FFF;
 constexpr std::uint16_t bandColors[3] = {0x7C00, 0x03E0, 0x001F};
 
+// Red, green, blue, yellow, cyan, magenta: as 5-5-5 and as 0xRRGGBB.
+constexpr std::uint16_t pureColors[6] = {0x7C00, 0x03E0, 0x001F, 0x7FE0, 0x03FF, 0x7C1F};
+constexpr std::uint32_t pureRgb[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
+
+int colourIndex(int second, int half)
+{
+    return (2 * second + half) % 6;
+}
+
+void drawSecondColours(AVFrame& frame, const TestClip& clip, int number)
+{
+    const int second = number / clip.framesPerSecond;
+    for (int y = 0; y < clip.height; ++y) {
+        auto* row = reinterpret_cast<std::uint16_t*>(frame.data[0] + std::ptrdiff_t{y} * frame.linesize[0]);
+        for (int x = 0; x < clip.width; ++x)
+            row[x] = pureColors[colourIndex(second, x < clip.width / 2 ? 0 : 1)];
+    }
+}
+
 void drawFrame(AVFrame& frame, const TestClip& clip, int number)
 {
+    if (clip.pattern == ClipPattern::secondColours) {
+        drawSecondColours(frame, clip, number);
+        return;
+    }
     for (int y = 0; y < clip.height; ++y) {
         auto* row = reinterpret_cast<std::uint16_t*>(frame.data[0] + std::ptrdiff_t{y} * frame.linesize[0]);
         for (int x = 0; x < clip.width; ++x) {
@@ -75,6 +98,11 @@ int writePackets(AVCodecContext& codec, AVFormatContext& output, AVStream& strea
 }
 
 } // namespace
+
+SecondColours clipSecondColours(int second)
+{
+    return {pureRgb[colourIndex(second, 0)], pureRgb[colourIndex(second, 1)]};
+}
 
 base::Status writeTestClip(const std::string& path, const TestClip& clip)
 {
