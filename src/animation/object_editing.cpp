@@ -189,23 +189,26 @@ void alignToScene(scene::SceneContext& context)
         frame->setOrientation(context.frames.sceneFrame.get(), {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
 }
 
-void fixToCamera(scene::SceneContext& context, engine::Frame& frame, std::int32_t link)
+void fixToCamera(scene::SceneContext& context, const engine::FramePtr& frame, std::int32_t& cameraLink,
+                 std::int32_t link)
 {
     const engine::FramePtr& root = context.frames.sceneFrame;
     const engine::FramePtr& camera = context.frames.cameraFrame;
-    if (!root || !camera)
+    if (!frame || !root || !camera)
         return;
-    const auto relink = [&](const engine::FramePtr& owned, std::int32_t& cameraLink) {
-        if (link == scene::fixedToCamera && cameraLink != scene::fixedToCamera)
-            moveUnder(owned, *root, camera);
-        else if (link == scene::notFixedToCamera && cameraLink == scene::fixedToCamera)
-            moveUnder(owned, *camera, root);
-        cameraLink = link;
-    };
+    if (link == scene::fixedToCamera && cameraLink != scene::fixedToCamera)
+        moveUnder(frame, *root, camera);
+    else if (link == scene::notFixedToCamera && cameraLink == scene::fixedToCamera)
+        moveUnder(frame, *camera, root);
+    cameraLink = link;
+}
+
+void fixToCamera(scene::SceneContext& context, engine::Frame& frame, std::int32_t link)
+{
     if (scene::SceneObject* object = objectOf(context, &frame))
-        relink(object->frame, object->cameraLink);
+        fixToCamera(context, object->frame, object->cameraLink, link);
     else if (scene::SceneLight* light = lightOf(context, &frame))
-        relink(light->frame, light->cameraLink);
+        fixToCamera(context, light->frame, light->cameraLink, link);
 }
 
 bool fixSelectionToCamera(scene::SceneContext& context, const Grid& grid)

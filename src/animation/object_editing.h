@@ -63,6 +63,10 @@ void alignToScene(scene::SceneContext& context);
 // or back under the scene root (notFixedToCamera), keeping its transform
 // relative to its parent, so it jumps with the change of parent.
 void fixToCamera(scene::SceneContext& context, engine::Frame& frame, std::int32_t link);
+// The same for a frame whose owner is not in the scene's tables yet (the
+// loader's): `cameraLink` says where it hangs now and takes `link`.
+void fixToCamera(scene::SceneContext& context, const engine::FramePtr& frame, std::int32_t& cameraLink,
+                 std::int32_t link);
 // "Fix Object To Camera": fixes the selected frame, or unfixes it when it
 // hangs under the camera. True when it is fixed now (the menu check). The
 // selection warning without a selection or on the grid's frames.

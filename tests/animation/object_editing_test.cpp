@@ -286,6 +286,33 @@ TEST_F(ObjectEditing, ACloneOfAFixedObjectIsFixed)
     EXPECT_FALSE(object(copy).positionTrack);
 }
 
+// The loader's frames are fixed before their owners are in the tables:
+// the link it is handed says where the frame hangs, and a second fix in the
+// same direction moves nothing.
+TEST_F(ObjectEditing, AFrameOfNoOwnerYetIsFixedByTheLinkItIsHanded)
+{
+    const engine::FramePtr frame = engine::Frame::create(*context.frames.sceneFrame);
+    frame->setPosition(frame->parent(), 1.0f, 2.0f, 3.0f);
+    std::int32_t link = scene::notFixedToCamera;
+    fixToCamera(context, frame, link, scene::fixedToCamera);
+    EXPECT_EQ(link, scene::fixedToCamera);
+    EXPECT_EQ(frame->parent(), context.frames.cameraFrame.get());
+    // Its transform is kept relative to the new parent.
+    EXPECT_VECTOR_NEAR(frame->position(context.frames.cameraFrame.get()), engine::Vector3(1.0f, 2.0f, 3.0f), 1e-5f);
+
+    fixToCamera(context, frame, link, scene::fixedToCamera);
+    EXPECT_EQ(frame->parent(), context.frames.cameraFrame.get());
+    fixToCamera(context, frame, link, scene::notFixedToCamera);
+    EXPECT_EQ(link, scene::notFixedToCamera);
+    EXPECT_EQ(frame->parent(), root());
+
+    // Without a camera nothing moves and the link stays.
+    context.frames.cameraFrame.reset();
+    fixToCamera(context, frame, link, scene::fixedToCamera);
+    EXPECT_EQ(link, scene::notFixedToCamera);
+    EXPECT_EQ(frame->parent(), root());
+}
+
 TEST_F(ObjectEditing, CloningALightGivesTheSelectionWarning)
 {
     const int slot = addLight({0.0f, 0.0f, 0.0f});

@@ -2,6 +2,7 @@
 
 #include "animation/fog_keys.h"
 #include "animation/key_tracks.h"
+#include "animation/object_editing.h"
 #include "animation/playback.h"
 #include "base/files.h"
 #include "base/folder_lookup.h"
@@ -60,17 +61,17 @@ void fillTable(RecordTable& table, const KeyTrack<Entry>& track, Encode encode)
 // The frame moves from the scene root to the camera and stands where the
 // file put it relative to the root: the camera is placed already, so the
 // thing keeps the place it had beside the camera when it was saved.
-void fixToCamera(scene::SceneContext& context, const engine::FramePtr& frame, const engine::Vector3& position,
-                 const engine::Vector3& direction, const engine::Vector3& up)
+void placeUnderCamera(scene::SceneContext& context, const engine::FramePtr& frame, const engine::Vector3& position,
+                      const engine::Vector3& direction, const engine::Vector3& up)
 {
-    const engine::FramePtr& root = context.frames.sceneFrame;
-    const engine::FramePtr& camera = context.frames.cameraFrame;
-    if (!frame || !root || !camera)
-        return;
-    root->deleteChild(*frame);
-    camera->addChild(frame);
-    frame->setPosition(root.get(), position);
-    frame->setOrientation(root.get(), direction, up);
+    // Just made, the frame hangs under the root whatever its record says.
+    std::int32_t link = scene::notFixedToCamera;
+    animation::fixToCamera(context, frame, link, scene::fixedToCamera);
+    if (link != scene::fixedToCamera)
+        return; // no camera to hang under
+    const engine::Frame* root = context.frames.sceneFrame.get();
+    frame->setPosition(root, position);
+    frame->setOrientation(root, direction, up);
 }
 
 void applySettings(scene::SceneContext& context, const SettingsRecord& record)
@@ -151,7 +152,7 @@ void applyObject(scene::SceneContext& context, int slot, const SceneFileObject& 
         context.hooks.applyTexture(placed);
     scene::setFacesCamera(context, placed, placed.facesCamera);
     if (placed.cameraLink == scene::fixedToCamera)
-        fixToCamera(context, placed.frame, placed.position, placed.direction, placed.up);
+        placeUnderCamera(context, placed.frame, placed.position, placed.direction, placed.up);
 }
 
 void applyLight(scene::SceneContext& context, int slot, const SceneFileLight& stored)
@@ -178,7 +179,7 @@ void applyLight(scene::SceneContext& context, int slot, const SceneFileLight& st
         animation::rebuildTracks(context, *light);
     }
     if (light->cameraLink == scene::fixedToCamera)
-        fixToCamera(context, light->frame, light->position, light->direction, light->up);
+        placeUnderCamera(context, light->frame, light->position, light->direction, light->up);
     // createVisuals places the light by the root, so it comes after the move.
     scene::createVisuals(context, *light, scene::LightPlacement::storedPose);
     scene::applyPose(context, *light, scene::poseAll);
