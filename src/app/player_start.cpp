@@ -1,5 +1,6 @@
 #include "app/player_start.h"
 
+#include "player/list_music.h"
 #include "player/package_reader.h"
 #include "recording/list_playback.h"
 #include "scene/scene.h"
@@ -67,25 +68,6 @@ void applyPlayerDisplay(DisplayState& display, const player::PlayerSettings& set
 ShowMusic showMusicFor(const player::PlayerSettings& settings)
 {
     return {settings.ownMusic, settings.soundOn && !settings.ownMusic};
-}
-
-std::string listMusicFile(const player::ListSettings& list, const std::string& tempFolder,
-                          const std::string& sceneFolder)
-{
-    if (list.soundFile.empty())
-        return {};
-    if (const std::optional<std::string> name = extractedName(list.soundFile)) {
-        if (const std::string extracted = tempFolder + *name; isRegularFile(extracted))
-            return extracted;
-    }
-    const std::string_view name = base::fileName(list.soundFile);
-    if (sceneFolder.empty() || name.empty())
-        return {};
-    std::string beside = sceneFolder;
-    if (!beside.ends_with('/'))
-        beside += '/';
-    beside += name;
-    return isRegularFile(beside) ? beside : std::string();
 }
 
 bool opensAsAuthorInfo(std::string_view fileName)
@@ -170,8 +152,8 @@ void PlayerShow::playNext()
 void PlayerShow::startListMusic()
 {
     const scene::Scene& scene = m_runtime.scene().scene;
-    std::string music = listMusicFile(m_program.listSettings, m_program.shell.tempFolder,
-                                      std::string(base::folderOf(scene.sceneFile)));
+    std::string music = player::findListMusic(
+        m_program.listSettings, {m_program.shell.tempFolder, std::string(base::folderOf(scene.sceneFile)), {}});
     if (!music.empty() && m_program.music)
         (void)m_program.music->playMusic(music);
 }

@@ -41,12 +41,6 @@ struct ShowMusic {
 };
 ShowMusic showMusicFor(const player::PlayerSettings& settings);
 
-// The list's music as startListMusic finds it: by its file name in the
-// temporary folder, else in the folder of the scene last loaded; empty
-// when neither holds it.
-std::string listMusicFile(const player::ListSettings& list, const std::string& tempFolder,
-                          const std::string& sceneFolder);
-
 // A package can come from anyone, so only a text, a picture or a web page
 // is handed to the desktop's viewer: never a program or a script it would
 // run. Judged by the extension, without regard to case.

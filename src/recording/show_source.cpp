@@ -1,6 +1,7 @@
 #include "recording/show_source.h"
 
 #include "base/paths.h"
+#include "player/list_music.h"
 #include "player/package_reader.h"
 #include "player/scene_list_file.h"
 #include "player/show_file_kind.h"
@@ -52,16 +53,7 @@ std::string ShowSource::runnerPath(const std::string& stored) const
 
 std::string ShowSource::listMusic(const std::string& sceneFolder) const
 {
-    if (settings.soundFile.empty())
-        return {};
-    const std::string name(base::fileName(settings.soundFile));
-    for (const std::string& folder : {tempFolder, sceneFolder.empty() ? std::string() : sceneFolder + "/", listFolder}) {
-        if (!folder.empty() && std::filesystem::is_regular_file(folder + name))
-            return folder + name;
-    }
-    // A list file made on this machine names its music where it lies.
-    return listFolder.empty() || !std::filesystem::is_regular_file(settings.soundFile) ? std::string()
-                                                                                       : settings.soundFile;
+    return player::findListMusic(settings, {tempFolder, sceneFolder, listFolder});
 }
 
 base::Result<std::unique_ptr<ShowSource>> openShowSource(const std::string& input)

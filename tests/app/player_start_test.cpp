@@ -7,6 +7,7 @@
 #include "app/player_start.h"
 #include "app/shell_parts.h"
 #include "base/recording_user_interface.h"
+#include "player/list_music.h"
 #include "player/package_format.h"
 #include "plugins/recording_plugin_user_interface.h"
 #include "recording_program.h"
@@ -161,13 +162,13 @@ TEST(PlayerMusic, TheListsMusicIsLookedForInTheTemporaryFolderThenBesideTheScene
     const std::string scenes = (scratch.path() / "scenes").string();
     player::ListSettings list;
     list.soundFile = "D:\\music\\Tune.xm";
-    EXPECT_EQ(listMusicFile(list, temp, scenes), "");
+    EXPECT_EQ(player::findListMusic(list, {temp, scenes, {}}), "");
     writeFile(scratch.path() / "scenes" / "Tune.xm", std::string("xm"));
-    EXPECT_EQ(listMusicFile(list, temp, scenes), scenes + "/Tune.xm");
+    EXPECT_EQ(player::findListMusic(list, {temp, scenes, {}}), scenes + "/Tune.xm");
     writeFile(scratch.path() / "temp" / "Tune.xm", std::string("xm"));
-    EXPECT_EQ(listMusicFile(list, temp, scenes), temp + "Tune.xm");
+    EXPECT_EQ(player::findListMusic(list, {temp, scenes, {}}), temp + "Tune.xm");
     list.soundFile.clear();
-    EXPECT_EQ(listMusicFile(list, temp, scenes), "");
+    EXPECT_EQ(player::findListMusic(list, {temp, scenes, {}}), "");
 }
 
 struct AuthorCase {
