@@ -25,6 +25,8 @@ public:
     // `scene` moved on by one tick and drawn through `viewport`; the
     // colour buffer as the context reads it.
     std::vector<std::uint32_t> render(engine::Frame& scene, const engine::Viewport& viewport);
+    // The colour buffer as drawn so far, for a test that drew it itself.
+    std::vector<std::uint32_t> pixels() const { return m_gl->readPixels(); }
 
 private:
     std::unique_ptr<engine::headless::HeadlessContext> m_gl;
