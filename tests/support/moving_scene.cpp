@@ -1,11 +1,15 @@
 #include "moving_scene.h"
 
 #include "player/scene_list_file.h"
+#include "scene_rig.h"
+#include "video_test_clip.h"
 #include "plugins/generator_record.h"
 #include "scene/material_record.h"
 #include "scene/textures.h"
 #include "storage/block_container.h"
 #include "storage/scene_file.h"
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -205,6 +209,30 @@ std::string writeCardScene(const std::string& folder, const std::string& name, C
     const std::string path = folder + "/" + name;
     writeScene(path, content);
     return path;
+}
+
+std::string writeTexturedCard(const std::string& folder, CardTexture kind)
+{
+    switch (kind) {
+    case CardTexture::picture:
+    case CardTexture::scrolling: {
+        const std::string picture = folder + "/quarters.bmp";
+        writeBmpFile(picture, 64, 64, [](int x, int y) {
+            constexpr std::uint32_t quarters[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFF00}};
+            return quarters[y / 32][x / 32];
+        }, false);
+        return writeCardScene(folder, "card.tss", kind, picture);
+    }
+    case CardTexture::video: {
+        const std::string clip = folder + "/seconds.avi";
+        engine::TestClip colours;
+        colours.pattern = engine::ClipPattern::secondColours;
+        EXPECT_TRUE(engine::writeTestClip(clip, colours));
+        return writeCardScene(folder, "card.tss", kind, clip);
+    }
+    case CardTexture::procedural: return writeCardScene(folder, "card.tss", kind, "plasma.ptx");
+    }
+    return {};
 }
 
 } // namespace tessarine::support

@@ -35,6 +35,12 @@ enum class CardTexture {
 // answers its path.
 std::string writeCardScene(const std::string& folder, const std::string& name, CardTexture kind,
                            const std::string& texture);
+// The card scene card.tss in `folder` with its texture made beside it: a
+// picture of red, green, blue and yellow quarters (rows from the top, left
+// to right) for a picture or a scrolling one, a clip of second colours of
+// 15 frames a second (video_test_clip.h) for a video, and the plasma sample
+// for a procedural texture.
+std::string writeTexturedCard(const std::string& folder, CardTexture kind);
 
 // A list file in `folder` of two such scenes (one.tss, two.tss beside it)
 // played from the first scene, with `music` as its sound file and all a

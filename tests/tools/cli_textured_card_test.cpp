@@ -7,7 +7,6 @@
 #include "rgb_pictures.h"
 #include "support/moving_scene.h"
 #include "support/run_process.h"
-#include "support/scene_rig.h"
 #include "support/scratch_folder.h"
 #include "video_test_clip.h"
 
@@ -22,7 +21,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,35 +73,7 @@ bool blackOrWhite(std::uint32_t colour)
 
 class TexturedCard : public ::testing::Test {
 protected:
-    // The card scene of `kind` in the scratch folder, its texture made here.
-    std::string writeScene(CardTexture kind)
-    {
-        const std::string folder = m_folder.path().string();
-        switch (kind) {
-        case CardTexture::picture:
-        case CardTexture::scrolling:
-        {
-            // Red, green, blue and yellow quarters.
-            const std::string picture = m_folder.file("quarters.bmp");
-            support::writeBmpFile(picture, 64, 64, [](int x, int y) {
-                constexpr std::uint32_t quarters[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFF00}};
-                return quarters[y / 32][x / 32];
-            }, false);
-            return support::writeCardScene(folder, "card.tss", kind, picture);
-        }
-        case CardTexture::video: {
-            const std::string clip = m_folder.file("seconds.avi");
-            engine::TestClip colours;
-            colours.framesPerSecond = 15;
-            colours.frames = 45;
-            colours.pattern = engine::ClipPattern::secondColours;
-            EXPECT_TRUE(engine::writeTestClip(clip, colours));
-            return support::writeCardScene(folder, "card.tss", kind, clip);
-        }
-        case CardTexture::procedural: return support::writeCardScene(folder, "card.tss", kind, "plasma.ptx");
-        }
-        return {};
-    }
+    std::string writeScene(CardTexture kind) { return support::writeTexturedCard(m_folder.path().string(), kind); }
 
     // `tessarine-cli render` at key 0; false where there is no OpenGL.
     bool render(const std::string& scene, RgbPicture& picture)

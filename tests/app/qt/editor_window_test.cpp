@@ -12,14 +12,19 @@
 #include "support/dialog_polling.h"
 #include "support/driven_window.h"
 #include "support/gl_driver.h"
+#include "support/headless_render.h"
 #include "support/moving_scene.h"
 #include "support/scratch_home.h"
+#include "video_test_clip.h"
 
 #include "app/editor_shell.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
 #include "app/qt/scene_view.h"
+#include "app/shell_parts.h"
 #include "app/startup.h"
+#include "base/recording_user_interface.h"
+#include "runtime/scene_runtime.h"
 #include "player/scene_list_file.h"
 #include "scene/scene_context.h"
 #include "scene/scene_object.h"
@@ -309,6 +314,96 @@ TEST(EditorWindow, ItsKeysOpenTheObjectPropertiesAndTheSceneManager)
     EXPECT_TRUE(toured.quitRequested);
     EXPECT_EQ(status, 0);
 }
+
+} // namespace
+} // namespace tessarine::app
+
+namespace tessarine::app {
+namespace {
+
+// The card scenes of the command line's front-end table, drawn by the
+// editor's view: the same texture at the same place as the scene runtime
+// draws it for the player, at the editor's display (800 × 600, 16 bits).
+// A scrolling texture moves on with every frame the view draws, which a
+// test cannot stop at a given one, so it is left to the headless front ends.
+struct EditorCard {
+    const char* name;
+    support::CardTexture texture;
+};
+
+class EditorView : public testing::TestWithParam<EditorCard> {};
+
+// The card's points of the front-end table, as fractions of the picture,
+// but for its middle: where the quarters meet, the view's scaling of the
+// back buffer blends them.
+constexpr double editorCardPoints[][2] = {{0.42, 0.40}, {0.58, 0.40}, {0.42, 0.60}, {0.58, 0.60}};
+
+TEST_P(EditorView, DrawsTheCardAsThePlayerDoes)
+{
+    const support::ScratchHome home;
+    const fs::path folder = home.path() / "cards";
+    fs::create_directory(folder);
+    const std::string card = support::writeTexturedCard(folder.string(), GetParam().texture);
+
+    std::vector<QRgb> seen;
+    std::int64_t videoPosition = -1;
+    const auto drive = [&](MainWindow& window, scene::SceneContext& context, ProgramContext&) {
+        ASSERT_TRUE(support::takeFocus(window));
+        SceneView* view = window.sceneView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(window.parts(), nullptr);
+        window.parts()->loadSceneFile(card);
+        ASSERT_TRUE(support::drawsOn(*view, 3)) << "frames stopped";
+        support::keepGlDriverLoaded();
+        const QImage shot = screenshot(window);
+        if (const scene::VideoTexture* video = context.videoTextures.slot(0); video && video->source)
+            videoPosition = video->source->position();
+        const QRect area = rectIn(*view, window);
+        const QSize fitted = QSize(800, 600).scaled(area.size(), Qt::KeepAspectRatio);
+        const QRect picture(
+            area.topLeft() + QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+        for (const auto& point : editorCardPoints)
+            seen.push_back(shot.pixel(picture.left() + int(point[0] * picture.width()),
+                                      picture.top() + int(point[1] * picture.height())));
+        window.shell().quit();
+    };
+    const char* argv[] = {"tessarine", nullptr};
+    ASSERT_EQ(runTessarine(1, argv, stdout, stderr, support::drivenBy(drive, 3)), 0);
+    ASSERT_EQ(seen.size(), std::size(editorCardPoints));
+
+    // The player's frame of the same moment: the video where the editor's
+    // stood, the procedural texture for the editor's display.
+    support::HeadlessRender gl;
+    gl.open(800, 600);
+    if (!gl.isOpen())
+        return;
+    base::RecordingUserInterface ui;
+    double seconds = 0.0;
+    runtime::SceneRuntime show(ui, {TESSARINE_PROGRAM_FOLDER, "", true, 800, 600, [&seconds] { return seconds; }});
+    show.setDisplay(800, 600, 16);
+    ASSERT_TRUE(show.open(card));
+    if (videoPosition > 0) {
+        ASSERT_TRUE(show.advance(0.0f));
+        seconds = (static_cast<double>(videoPosition) + 0.5) / engine::TestClip{}.framesPerSecond;
+    }
+    ASSERT_TRUE(show.advance(0.0f));
+    ASSERT_TRUE(show.draw(gl.device()));
+    const std::vector<std::uint32_t> pixels = gl.pixels();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const std::uint32_t pixel = pixels[static_cast<std::size_t>(editorCardPoints[i][1] * 600) * 800u
+                                           + static_cast<std::size_t>(editorCardPoints[i][0] * 800)];
+        // Red in bits 0..7 there, as 0xRRGGBB here.
+        const engine::Color expected = (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
+        EXPECT_TRUE(near(seen[i], expected)) << "point " << i << std::hex << ": the editor shows " << seen[i]
+                                             << " where the player shows " << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, EditorView,
+                         testing::Values(EditorCard{"Picture", support::CardTexture::picture},
+                                         EditorCard{"Video", support::CardTexture::video},
+                                         EditorCard{"Procedural", support::CardTexture::procedural}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace tessarine::app
