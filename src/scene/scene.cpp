@@ -94,9 +94,9 @@ void newScene(SceneContext& context)
 
     scene.currentKey = 0;
     scene.lastKey = 0;
-    scene.keyCount = 200;
-    scene.playSpeed = 0.01f;
-    scene.stepSpeed = 0.04f;
+    scene.keyCount = storage::sceneDefaults::keyCount;
+    scene.playSpeed = storage::sceneDefaults::playSpeed;
+    scene.stepSpeed = storage::sceneDefaults::stepSpeed;
 
     if (!scene.ambientLight && scene.sceneFrame) {
         scene.ambientLight = std::make_shared<engine::Light>(engine::LightType::ambient, 0.2f, 0.2f, 0.2f);
@@ -104,19 +104,19 @@ void newScene(SceneContext& context)
     }
 
     if (scene.sceneFrame) {
-        scene.sceneFrame->setSceneFogParams(1.0f, 100.0f, 1.0f);
+        scene.sceneFrame->setSceneFogParams(storage::sceneDefaults::fogStart, storage::sceneDefaults::fogEnd, 1.0f);
         scene.sceneFrame->setSceneFogEnable(false);
         scene.sceneFrame->setSceneFogColor(newSceneFogColor);
     }
 
+    scene.viewBack = storage::sceneDefaults::viewBack;
+    scene.viewField = storage::sceneDefaults::viewField;
+    scene.viewFront = storage::sceneDefaults::viewFront;
     if (context.frames.viewport) {
-        context.frames.viewport->setBack(10000.0f);
-        context.frames.viewport->setFront(1.0f);
-        context.frames.viewport->setField(0.5f);
+        context.frames.viewport->setBack(scene.viewBack);
+        context.frames.viewport->setFront(scene.viewFront);
+        context.frames.viewport->setField(scene.viewField);
     }
-    scene.viewBack = 10000.0f;
-    scene.viewField = 0.5f;
-    scene.viewFront = 1.0f;
 
     if (scene.sceneFrame)
         scene.sceneFrame->setSceneBackground(0);

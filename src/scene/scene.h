@@ -15,6 +15,7 @@
 #include "scene/scene_object.h"
 #include "scene/texture_generator_slot.h"
 #include "storage/block_container.h"
+#include "storage/scene_defaults.h"
 #include "storage/record_table.h"
 
 #include <array>
@@ -74,22 +75,22 @@ struct Scene {
     std::array<StoredView, 5> views = startupViews();
     float animTime = 0.0f; // in key units
     PlayMode playMode = PlayMode::stopped;
-    std::int32_t keyCount = 200;
+    std::int32_t keyCount = storage::sceneDefaults::keyCount;
     std::int32_t lastKey = 0;
     std::int32_t currentKey = 0;
     bool recording = false;
     bool animateCamera = true;
-    float playSpeed = 0.01f;
-    float stepSpeed = 0.04f;
+    float playSpeed = storage::sceneDefaults::playSpeed;
+    float stepSpeed = storage::sceneDefaults::stepSpeed;
     bool pingPongBack = false;
     bool tickInstalled = false; // set by the tick itself once it has run
     std::unique_ptr<storage::BlockContainer> fogKeys;
     bool animateFog = false;
     bool fogClosed = false;
     std::shared_ptr<engine::FogInterpolator> fogInterpolator;
-    float viewField = 0.5f;
-    float viewFront = 1.0f;
-    float viewBack = 10000.0f;
+    float viewField = storage::sceneDefaults::viewField;
+    float viewFront = storage::sceneDefaults::viewFront;
+    float viewBack = storage::sceneDefaults::viewBack;
     std::string musicFile; // empty: no music
     bool musicStereo = false;
 

@@ -8,6 +8,7 @@
 // Defaults are the values of a new object, light, scene and camera.
 
 #include "base/little_endian.h"
+#include "storage/scene_defaults.h"
 #include "storage/scene_record_layout.h"
 
 #include <array>
@@ -55,22 +56,22 @@ struct LightRecord {
 };
 
 struct SettingsRecord {
-    std::int32_t keyCount = 200;
+    std::int32_t keyCount = sceneDefaults::keyCount;
     std::int32_t lastKey = 0;
     // As the file holds it. The loader does not take it: every load starts at key 0.
     std::int32_t currentKey = 0;
-    float playSpeed = 0.01f;
-    float stepSpeed = 0.04f;
-    float fogStart = 1.0f;
-    float fogEnd = 100.0f;
+    float playSpeed = sceneDefaults::playSpeed;
+    float stepSpeed = sceneDefaults::stepSpeed;
+    float fogStart = sceneDefaults::fogStart;
+    float fogEnd = sceneDefaults::fogEnd;
     std::uint32_t fogColor = 0xFFFFFF;
     std::uint8_t fogEnabled = 0;
     // A new scene's ambient light is grey 0.2, which the engine gives back opaque.
     std::uint32_t ambientColor = 0xFF333333;
     std::uint32_t background = 0;
-    float viewField = 0.5f;
-    float viewFront = 1.0f;
-    float viewBack = 10000.0f;
+    float viewField = sceneDefaults::viewField;
+    float viewFront = sceneDefaults::viewFront;
+    float viewBack = sceneDefaults::viewBack;
     std::uint8_t animateFog = 0;
     std::uint8_t fogClosed = 0;
 

@@ -3,6 +3,7 @@
 #include "scene/scene_context.h"
 #include "scene/mesh_utilities.h"
 #include "scene/selection.h"
+#include "storage/scene_records.h"
 #include "scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,34 @@ TEST_F(SceneDocument, NewSceneResetsTheDocumentOnTheRenderFrames)
     context.frames.cameraFrame->orientation(&root, direction, up);
     EXPECT_NEAR(direction.z, 1.0f, 1e-5f);
     EXPECT_NEAR(up.y, 1.0f, 1e-5f);
+}
+
+// A scene saved fresh reads back as new: the document's first values, a
+// new scene's and an unread settings record's agree.
+TEST_F(SceneDocument, ANewSceneAndAnUnreadSettingsRecordAgree)
+{
+    const Scene fresh;
+    const storage::SettingsRecord unread;
+    Scene& scene = context.scene;
+    scene.keyCount = 10;
+    scene.playSpeed = 1.0f;
+    scene.stepSpeed = 1.0f;
+    scene.viewField = 2.0f;
+    scene.viewFront = 2.0f;
+    scene.viewBack = 5.0f;
+    newScene(context);
+    for (const Scene* document : {&fresh, static_cast<const Scene*>(&scene)}) {
+        EXPECT_EQ(document->keyCount, unread.keyCount);
+        EXPECT_EQ(document->playSpeed, unread.playSpeed);
+        EXPECT_EQ(document->stepSpeed, unread.stepSpeed);
+        EXPECT_EQ(document->viewField, unread.viewField);
+        EXPECT_EQ(document->viewFront, unread.viewFront);
+        EXPECT_EQ(document->viewBack, unread.viewBack);
+    }
+    float start = 0, end = 0, density = 0;
+    context.frames.sceneFrame->sceneFogParams(start, end, density);
+    EXPECT_EQ(start, unread.fogStart);
+    EXPECT_EQ(end, unread.fogEnd);
 }
 
 TEST_F(SceneDocument, NewSceneKeepsTheTables)
