@@ -76,7 +76,7 @@ std::unique_ptr<ShowSession> ShowSession::open(HeadlessTarget& target, const std
     ShowSession* self = session.get();
     runtime::RuntimeSetup setup{programFolder, tempFolder, true, target.width, target.height, {}};
     setup.videoClock = [self] {
-        return self->m_steadyPace ? static_cast<double>(self->m_framesStepped) / self->m_framesPerSecond : steadySeconds();
+        return self->m_framePaced ? static_cast<double>(self->m_framesStepped) / self->m_framesPerSecond : steadySeconds();
     };
     session->m_runtime = std::make_unique<runtime::SceneRuntime>(ui, std::move(setup));
     return session;
@@ -85,7 +85,7 @@ std::unique_ptr<ShowSession> ShowSession::open(HeadlessTarget& target, const std
 void ShowSession::keepKeyPaceAt(double framesPerSecond)
 {
     m_framesPerSecond = framesPerSecond;
-    m_steadyPace = true;
+    m_framePaced = true;
     m_keyPace = static_cast<float>(100.0 / framesPerSecond);
 }
 

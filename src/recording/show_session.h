@@ -83,7 +83,7 @@ private:
     std::string m_sceneFolder;
     long m_standingFrames = 0;
     double m_framesPerSecond = 100.0;
-    bool m_steadyPace = false; // keepKeyPaceAt was called
+    bool m_framePaced = false; // keepKeyPaceAt was called
 
     // The list being played, when one is.
     std::unique_ptr<Host> m_host;
