@@ -9,13 +9,12 @@
 // TESSARINE_SCREENSHOT_FOLDER set, those two are saved there as the
 // README shows them.
 
+#include "players_picture.h"
 #include "support/dialog_polling.h"
 #include "support/driven_window.h"
 #include "support/gl_driver.h"
-#include "support/headless_render.h"
 #include "support/moving_scene.h"
 #include "support/scratch_home.h"
-#include "video_test_clip.h"
 
 #include "app/editor_shell.h"
 #include "app/qt/main_window.h"
@@ -23,8 +22,6 @@
 #include "app/qt/scene_view.h"
 #include "app/shell_parts.h"
 #include "app/startup.h"
-#include "base/recording_user_interface.h"
-#include "runtime/scene_runtime.h"
 #include "player/scene_list_file.h"
 #include "scene/scene_context.h"
 #include "scene/scene_object.h"
@@ -153,9 +150,7 @@ void driveEditor(MainWindow& window, scene::SceneContext& context, ProgramContex
 
     // The 800x600 back buffer scaled to fit the view, centred, black beside it.
     const QRect area = rectIn(*view, window);
-    const QSize fitted = QSize(800, 600).scaled(area.size(), Qt::KeepAspectRatio);
-    const QRect picture(area.topLeft() + QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
-                        fitted);
+    const QRect picture = backBufferIn(*view, window, QSize(800, 600));
     const QPoint middle = picture.center();
     EXPECT_TRUE(near(shot.pixel(picture.left() + 4, picture.bottom() - 4), background));
     EXPECT_TRUE(near(shot.pixel(picture.right() - 4, picture.bottom() - 4), background));
@@ -333,11 +328,6 @@ struct EditorCard {
 
 class EditorView : public testing::TestWithParam<EditorCard> {};
 
-// The card's points of the front-end table, as fractions of the picture,
-// but for its middle: where the quarters meet, the view's scaling of the
-// back buffer blends them.
-constexpr double editorCardPoints[][2] = {{0.42, 0.40}, {0.58, 0.40}, {0.42, 0.60}, {0.58, 0.60}};
-
 TEST_P(EditorView, DrawsTheCardAsThePlayerDoes)
 {
     const support::ScratchHome home;
@@ -345,8 +335,9 @@ TEST_P(EditorView, DrawsTheCardAsThePlayerDoes)
     fs::create_directory(folder);
     const std::string card = support::writeTexturedCard(folder.string(), GetParam().texture);
 
-    std::vector<QRgb> seen;
-    std::int64_t videoPosition = -1;
+    QImage shot;
+    QRect picture;
+    CardMoment moment;
     const auto drive = [&](MainWindow& window, scene::SceneContext& context, ProgramContext&) {
         ASSERT_TRUE(support::takeFocus(window));
         SceneView* view = window.sceneView();
@@ -355,48 +346,20 @@ TEST_P(EditorView, DrawsTheCardAsThePlayerDoes)
         window.parts()->loadSceneFile(card);
         ASSERT_TRUE(support::drawsOn(*view, 3)) << "frames stopped";
         support::keepGlDriverLoaded();
-        const QImage shot = screenshot(window);
+        shot = screenshot(window);
+        // The video where the view's last frame showed it.
         if (const scene::VideoTexture* video = context.videoTextures.slot(0); video && video->source)
-            videoPosition = video->source->position();
-        const QRect area = rectIn(*view, window);
-        const QSize fitted = QSize(800, 600).scaled(area.size(), Qt::KeepAspectRatio);
-        const QRect picture(
-            area.topLeft() + QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
-        for (const auto& point : editorCardPoints)
-            seen.push_back(shot.pixel(picture.left() + int(point[0] * picture.width()),
-                                      picture.top() + int(point[1] * picture.height())));
+            moment.videoFrame = video->source->position();
+        picture = backBufferIn(*view, window, QSize(800, 600));
         window.shell().quit();
     };
     const char* argv[] = {"tessarine", nullptr};
     ASSERT_EQ(runTessarine(1, argv, stdout, stderr, support::drivenBy(drive, 3)), 0);
-    ASSERT_EQ(seen.size(), std::size(editorCardPoints));
-
-    // The player's frame of the same moment: the video where the editor's
-    // stood, the procedural texture for the editor's display.
-    support::HeadlessRender gl;
-    gl.open(800, 600);
-    if (!gl.isOpen())
-        return;
-    base::RecordingUserInterface ui;
-    double seconds = 0.0;
-    runtime::SceneRuntime show(ui, {TESSARINE_PROGRAM_FOLDER, "", true, 800, 600, [&seconds] { return seconds; }});
-    show.setDisplay(800, 600, 16);
-    ASSERT_TRUE(show.open(card));
-    if (videoPosition > 0) {
-        ASSERT_TRUE(show.advance(0.0f));
-        seconds = (static_cast<double>(videoPosition) + 0.5) / engine::TestClip{}.framesPerSecond;
-    }
-    ASSERT_TRUE(show.advance(0.0f));
-    ASSERT_TRUE(show.draw(gl.device()));
-    const std::vector<std::uint32_t> pixels = gl.pixels();
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        const std::uint32_t pixel = pixels[static_cast<std::size_t>(editorCardPoints[i][1] * 600) * 800u
-                                           + static_cast<std::size_t>(editorCardPoints[i][0] * 800)];
-        // Red in bits 0..7 there, as 0xRRGGBB here.
-        const engine::Color expected = (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
-        EXPECT_TRUE(near(seen[i], expected)) << "point " << i << std::hex << ": the editor shows " << seen[i]
-                                             << " where the player shows " << expected;
-    }
+    ASSERT_FALSE(shot.isNull());
+    const std::vector<std::uint32_t> players = playersPicture(card, moment);
+    if (players.empty())
+        GTEST_SKIP() << "no OpenGL without a window";
+    expectThePlayersCard(shot, picture, players, moment);
 }
 
 INSTANTIATE_TEST_SUITE_P(Textures, EditorView,

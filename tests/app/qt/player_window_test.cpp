@@ -5,6 +5,7 @@
 // from outside. Each must fill the screen with the first scene drawn, end
 // on a key press with exit status 0 and leave no temporary folder behind.
 
+#include "players_picture.h"
 #include "support/driven_window.h"
 #include "support/gl_driver.h"
 #include "support/moving_scene.h"
@@ -345,6 +346,78 @@ TEST_F(PlayerWindow, ThePackagedProgramRunsAsItsOwnProcessUntilAKey)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(fs::is_empty(m_scratch.temp()));
 }
+
+} // namespace
+} // namespace tessarine::app
+
+namespace tessarine::app {
+namespace {
+
+// The card scenes of the front-end table played as a module: the player's
+// window shows the texture as the scene runtime draws it for that moment
+// (the video's frame and the animation time its last frame was drawn at).
+// A scrolling texture moves on with every frame, which a test cannot stop
+// at a given one, so it is left to the headless front ends.
+struct PlayedCard {
+    const char* name;
+    support::CardTexture texture;
+};
+
+class PlayerView : public testing::TestWithParam<PlayedCard> {};
+
+TEST_P(PlayerView, ShowsTheCardAsTheRuntimeDrawsIt)
+{
+    const support::ScratchHome home;
+    const fs::path folder = home.path() / "show";
+    fs::create_directory(folder);
+    const std::string card = support::writeTexturedCard(folder.string(), GetParam().texture);
+    const std::string list = support::writeListOf(folder.string(), card, "");
+    const std::string module = (home.path() / "card.ss").string();
+    const support::ProcessOutput packed =
+        support::runProcess({TESSARINE_CLI, "pack", list, "--kind", "ss", "--out", module, "--program", TESSARINE_PLAYER});
+    ASSERT_EQ(packed.status, 0) << packed.err;
+
+    QImage shot;
+    QRect picture;
+    CardMoment moment;
+    const auto drive = [&](MainWindow& window, scene::SceneContext& context, ProgramContext& program) {
+        ASSERT_TRUE(support::takeFocus(window));
+        SceneView* view = window.sceneView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !context.scene.sceneFile.empty(); }, 30000)) << "no scene started";
+        ASSERT_TRUE(support::drawsOn(*view, 3)) << "frames stopped";
+        support::keepGlDriverLoaded();
+        shot = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const DisplayState& display = window.shell().display();
+        moment.width = display.displayWidth;
+        moment.height = display.displayHeight;
+        moment.depth = display.displayDepth;
+        // The last frame drew its textures before its step moved the keys on.
+        const scene::Scene& scene = context.scene;
+        moment.animTime = scene.playMode == scene::PlayMode::playOnce ? scene.animTime - scene.playSpeed : scene.animTime;
+        if (const scene::VideoTexture* video = context.videoTextures.slot(0); video && video->source)
+            moment.videoFrame = video->source->position();
+        picture = backBufferIn(*view, window, QSize(moment.width, moment.height));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        EXPECT_TRUE(program.shell.quitRequested);
+    };
+    StartupArguments arguments;
+    arguments.programPath = TESSARINE_PLAYER;
+    arguments.commandTail = module;
+    ASSERT_EQ(runTessarine(arguments, stdout, stderr, support::drivenBy(drive, 3)), 0);
+    ASSERT_FALSE(shot.isNull());
+    // The scene as it was packed: the extracted one went with the player.
+    const std::vector<std::uint32_t> players = playersPicture(card, moment);
+    if (players.empty())
+        GTEST_SKIP() << "no OpenGL without a window";
+    expectThePlayersCard(shot, picture, players, moment);
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, PlayerView,
+                         testing::Values(PlayedCard{"Picture", support::CardTexture::picture},
+                                         PlayedCard{"Video", support::CardTexture::video},
+                                         PlayedCard{"Procedural", support::CardTexture::procedural}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace tessarine::app
