@@ -110,7 +110,13 @@ HackArguments takeHackOptions(int argc, const char* const* argv)
         } else if (isOption(argument, "fps")) {
             taken.options.showFps = true;
         } else if (isOption(argument, "all-screens")) {
-            taken.options.allScreens = true;
+            taken.options.screens = player::ScreenPolicy::mirror;
+        } else if (isOption(argument, "screens")) {
+            if (index + 1 < argc && argv[index + 1] != nullptr) {
+                const std::optional<player::ScreenPolicy> policy = player::parseScreenPolicy(argv[++index]);
+                if (policy)
+                    taken.options.screens = policy;
+            }
         } else if (isOption(argument, "window-id")) {
             if (index + 1 < argc && argv[index + 1] != nullptr)
                 taken.options.windowId = parseWindowId(argv[++index]);

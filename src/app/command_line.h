@@ -3,8 +3,11 @@
 // the run mode they select. Pure functions; whether a file exists is asked
 // through a predicate so the choice can be tried without files.
 
+#include "player/screen_policy.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +61,9 @@ struct HackOptions {
     bool root = false;          // --root: the framework's window, else the root window
     std::uint32_t windowId = 0; // --window-id ID: draw into this window; 0 when not given
     bool showFps = false;       // --fps
-    bool allScreens = false;    // --all-screens: one view on every screen
+    // --screens span|mirror|each, --all-screens for mirror; none when not
+    // given, and the show's own setting holds.
+    std::optional<player::ScreenPolicy> screens;
 };
 
 struct HackArguments {
@@ -69,7 +74,8 @@ struct HackArguments {
 
 // Both "--root" and XScreenSaver's older "-root" are taken, and so for the
 // others; an ID is decimal or hexadecimal after "0x". A --window-id whose ID
-// is no X window number (missing, zero, past 32 bits) is taken and ignored.
+// is no X window number (missing, zero, past 32 bits) is taken and ignored,
+// and so is a --screens word that names no policy.
 HackArguments takeHackOptions(int argc, const char* const* argv);
 
 // An X window number as the framework writes it ("0x2a00007", "44040199");

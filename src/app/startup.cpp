@@ -24,7 +24,7 @@ bool isRegularFile(const std::string& path)
 
 void printUsage(std::FILE* out)
 {
-    std::fputs("usage: tessarine [FILE.ss | --FILE.ss] [--root | --window-id ID] [--fps] [--all-screens]\n\n"
+    std::fputs("usage: tessarine [FILE.ss | --FILE.ss] [--root | --window-id ID] [--fps] [--screens span|mirror|each]\n\n"
                "  (nothing)        start the editor\n"
                "  FILE.ss          play the module file\n"
                "  --FILE.ss        change the module file's player settings\n\n"
@@ -32,7 +32,9 @@ void printUsage(std::FILE* out)
                "  --root           draw into $XSCREENSAVER_WINDOW, else the root window\n"
                "  --window-id ID   draw into window ID (decimal, or hexadecimal after 0x)\n"
                "  --fps            show the frame rate\n"
-               "  --all-screens    show the show on every screen, one view each\n",
+               "  --screens span   one view over the whole desktop\n"
+               "  --screens mirror the same picture on every screen (--all-screens)\n"
+               "  --screens each   every screen its own view of the scene\n",
                out);
 }
 

@@ -195,9 +195,9 @@ std::optional<PackageBody> buildPackageBody(const SceneList& scenes, const ListS
 
 base::Result<std::string> makePackage(OutputKind kind, const SceneList& scenes, const ListSettings& settings,
                                       const PackageSources& sources, base::UserInterface& ui,
-                                      const BuildProgressCallback& progress)
+                                      const BuildProgressCallback& progress, InstallerName name)
 {
-    base::Result<std::string> output = outputPathForMake(settings, kind);
+    base::Result<std::string> output = outputPathForMake(settings, kind, name);
     if (!output)
         return refuse(ui, output.error().message);
     const std::string& path = *output;

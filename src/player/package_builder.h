@@ -55,14 +55,15 @@ std::optional<PackageBody> buildPackageBody(const SceneList& scenes, const ListS
                                             const PackageSources& sources, base::UserInterface& ui,
                                             const BuildProgressCallback& progress = {});
 
-// Builds into outputPathForMake(settings, kind) and shows "Done!":
+// Builds into outputPathForMake(settings, kind, name) and shows "Done!":
 // - ScreensaverOrDemo: the program image, "SCR01", the body, P;
 // - Installer: the stub, the show name, a screensaver file, "SCR", I;
 // - Module: the stub, the show name, a module file, "MOD", I.
 // Answers the path written, or fails after showing why.
 base::Result<std::string> makePackage(OutputKind kind, const SceneList& scenes, const ListSettings& settings,
                                       const PackageSources& sources, base::UserInterface& ui,
-                                      const BuildProgressCallback& progress = {});
+                                      const BuildProgressCallback& progress = {},
+                                      InstallerName name = InstallerName::run);
 
 // A bare module file (".ss", "SCR01" and the body) at `path` as given, the
 // form the installer unpacks and the player plays; "Done!" as above.

@@ -63,7 +63,7 @@ base::Result<std::string> sceneToLoad(const SceneList& list, std::optional<std::
     return *list.path(*slot);
 }
 
-base::Result<std::string> outputPathForMake(const ListSettings& settings, OutputKind kind)
+base::Result<std::string> outputPathForMake(const ListSettings& settings, OutputKind kind, InstallerName name)
 {
     if (settings.showName.empty())
         return base::fail("Please enter the name of screen saver / demo.");
@@ -71,7 +71,7 @@ base::Result<std::string> outputPathForMake(const ListSettings& settings, Output
     if (kind == OutputKind::ScreensaverOrDemo)
         return std::string(output);
     const std::string_view ext = base::extension(output);
-    return std::string(output.substr(0, output.size() - ext.size())) + ".exe";
+    return std::string(output.substr(0, output.size() - ext.size())) + (name == InstallerName::exe ? ".exe" : ".run");
 }
 
 } // namespace tessarine::player

@@ -45,10 +45,18 @@ base::Result<std::string> sceneToLoad(const SceneList& list, std::optional<std::
 
 enum class OutputKind { ScreensaverOrDemo, Installer, Module };
 
+// How the two installer kinds are named. On Linux an installer is a program
+// of its own beside the screensaver it installs, so it needs a name of its
+// own: ".run", as self-extracting installers are named there. ".exe" is the
+// name Windows users and the packages made there expect.
+enum class InstallerName { run, exe };
+
 // "Make": refused with "Please enter the name of screen saver / demo." for
 // an empty name; otherwise the file to build: `outputFile` as entered for a
-// screensaver or demo, with its extension replaced by ".exe" (folder and
-// name kept, ".exe" added when it has none) for the two installer kinds.
-base::Result<std::string> outputPathForMake(const ListSettings& settings, OutputKind kind);
+// screensaver or demo, with its extension replaced by ".run" or ".exe"
+// (folder and name kept, the extension added when it has none) for the two
+// installer kinds.
+base::Result<std::string> outputPathForMake(const ListSettings& settings, OutputKind kind,
+                                            InstallerName name = InstallerName::run);
 
 } // namespace tessarine::player

@@ -9,6 +9,8 @@
 namespace tessarine::app {
 namespace {
 
+using player::ScreenPolicy;
+
 struct SplitCase {
     const char* name;
     const char* line;
@@ -147,20 +149,29 @@ TEST_P(TakeHackOptions, LeavesTheTailWithoutThem)
     EXPECT_EQ(taken.options.root, row.options.root);
     EXPECT_EQ(taken.options.windowId, row.options.windowId);
     EXPECT_EQ(taken.options.showFps, row.options.showFps);
-    EXPECT_EQ(taken.options.allScreens, row.options.allScreens);
+    EXPECT_EQ(taken.options.screens, row.options.screens);
     EXPECT_EQ(taken.rest, row.rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, TakeHackOptions, testing::Values(
     HackCase{"None", {"tessarine", "/home/ann/show.ss"}, {}, {"tessarine", "/home/ann/show.ss"}},
-    HackCase{"RootAfterTheModule", {"tessarine", "show.ss", "--root"}, {true, 0, false, false}, {"tessarine", "show.ss"}},
-    HackCase{"OlderSingleDash", {"show", "-root", "-fps"}, {true, 0, true, false}, {"show"}},
-    HackCase{"WindowInHex", {"show", "--window-id", "0x2a00007"}, {false, 0x2a00007, false, false}, {"show"}},
-    HackCase{"WindowInDecimal", {"show", "-window-id", "44040199"}, {false, 44040199, false, false}, {"show"}},
+    HackCase{"RootAfterTheModule", {"tessarine", "show.ss", "--root"}, {true, 0, false, {}}, {"tessarine", "show.ss"}},
+    HackCase{"OlderSingleDash", {"show", "-root", "-fps"}, {true, 0, true, {}}, {"show"}},
+    HackCase{"WindowInHex", {"show", "--window-id", "0x2a00007"}, {false, 0x2a00007, false, {}}, {"show"}},
+    HackCase{"WindowInDecimal", {"show", "-window-id", "44040199"}, {false, 44040199, false, {}}, {"show"}},
     HackCase{"WindowNotANumber", {"show", "--window-id", "0x12zz", "/s"}, {}, {"show", "/s"}},
     HackCase{"WindowPast32Bits", {"show", "--window-id", "0x100000000"}, {}, {"show"}},
     HackCase{"WindowWithoutId", {"show", "--window-id"}, {}, {"show"}},
-    HackCase{"AllScreens", {"tessarine", "--all-screens", "a b.ss"}, {false, 0, false, true}, {"tessarine", "a b.ss"}},
+    HackCase{"AllScreensMirrors", {"tessarine", "--all-screens", "a b.ss"}, {false, 0, false, ScreenPolicy::mirror},
+             {"tessarine", "a b.ss"}},
+    HackCase{"ScreensSpan", {"show", "--screens", "span", "/s"}, {false, 0, false, ScreenPolicy::span}, {"show", "/s"}},
+    HackCase{"ScreensEachAfterTheModule", {"tessarine", "a.ss", "-screens", "each"}, {false, 0, false, ScreenPolicy::each},
+             {"tessarine", "a.ss"}},
+    HackCase{"LastScreensWins", {"show", "--all-screens", "--screens", "single"}, {false, 0, false, ScreenPolicy::single},
+             {"show"}},
+    // An unknown word is taken with its option, as a bad window number is.
+    HackCase{"ScreensUnknownWord", {"show", "--screens", "all", "/s"}, {}, {"show", "/s"}},
+    HackCase{"ScreensWithoutWord", {"show", "--screens"}, {}, {"show"}},
     // Only whole words: a module whose name starts like an option stays.
     HackCase{"LookAlikes", {"tessarine", "--rooted.ss", "root", "---fps"}, {}, {"tessarine", "--rooted.ss", "root", "---fps"}},
     HackCase{"PlayerLetterKept", {"show", "/c:1234"}, {}, {"show", "/c:1234"}}),
@@ -182,12 +193,12 @@ TEST_P(ChooseHostWindow, CommandLineThenEnvironmentThenRoot)
 
 INSTANTIATE_TEST_SUITE_P(Options, ChooseHostWindow, testing::Values(
     HostCase{"Nothing", {}, nullptr, {}},
-    HostCase{"WindowId", {false, 77, false, false}, "0x99", {HostWindow::Kind::window, 77}},
-    HostCase{"EnvironmentWithRoot", {true, 0, false, false}, "0x2A00007", {HostWindow::Kind::window, 0x2a00007}},
+    HostCase{"WindowId", {false, 77, false, {}}, "0x99", {HostWindow::Kind::window, 77}},
+    HostCase{"EnvironmentWithRoot", {true, 0, false, {}}, "0x2A00007", {HostWindow::Kind::window, 0x2a00007}},
     // XScreenSaver sets the variable whatever the line says.
     HostCase{"EnvironmentAlone", {}, "0x99", {HostWindow::Kind::window, 0x99}},
-    HostCase{"RootWithoutEnvironment", {true, 0, false, false}, nullptr, {HostWindow::Kind::root, 0}},
-    HostCase{"RootWithBrokenEnvironment", {true, 0, false, false}, "window", {HostWindow::Kind::root, 0}},
+    HostCase{"RootWithoutEnvironment", {true, 0, false, {}}, nullptr, {HostWindow::Kind::root, 0}},
+    HostCase{"RootWithBrokenEnvironment", {true, 0, false, {}}, "window", {HostWindow::Kind::root, 0}},
     HostCase{"EmptyEnvironment", {}, "", {}}),
     [](const testing::TestParamInfo<HostCase>& row) { return std::string(row.param.name); });
 

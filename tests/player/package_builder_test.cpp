@@ -214,7 +214,7 @@ TEST_F(PackageBuilder, WritesEachKindInItsLayout)
                           Case{OutputKind::Module, InstallerKind::Module, PackageKind::Module}}) {
         const base::Result<std::string> made = makePackage(c.kind, m_scenes, m_settings, m_sources, m_ui);
         ASSERT_TRUE(made);
-        EXPECT_EQ(*made, path("out/show.exe"));
+        EXPECT_EQ(*made, path("out/show.run"));
         const Bytes file = readBytes(*made);
         const auto installer = findInstallerPayload(file);
         ASSERT_TRUE(installer) << installer.error().message;
@@ -234,7 +234,7 @@ TEST_F(PackageBuilder, WritesEachKindInItsLayout)
                std::filesystem::perms::none;
     };
     EXPECT_TRUE(runnable(path("out/show.scr")));
-    EXPECT_TRUE(runnable(path("out/show.exe")));
+    EXPECT_TRUE(runnable(path("out/show.run")));
 
     ASSERT_TRUE(makeModuleFile(path("out/show.ss"), m_scenes, m_settings, m_sources, m_ui));
     EXPECT_FALSE(runnable(path("out/show.ss")));
@@ -248,10 +248,10 @@ TEST_F(PackageBuilder, TheInstallerKindsNeedTheirStub)
 {
     ASSERT_TRUE(m_scenes.add(m_first));
     fs::remove(path("program/SSINST.dat"));
-    write("out/show.exe", "an older build");
+    write("out/show.run", "an older build");
     EXPECT_FALSE(makePackage(OutputKind::Module, m_scenes, m_settings, m_sources, m_ui));
     EXPECT_EQ(m_ui.texts(UiEventKind::Message), (Texts{"Can`t find '" + path("program/SSINST.dat") + "'"}));
-    EXPECT_FALSE(fs::exists(path("out/show.exe")));
+    EXPECT_FALSE(fs::exists(path("out/show.run")));
 }
 
 } // namespace

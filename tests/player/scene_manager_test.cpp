@@ -26,6 +26,7 @@ struct MakeCase {
     const char* name;
     OutputKind kind;
     const char* outputFile;
+    InstallerName naming;
     const char* expected;
 };
 
@@ -37,18 +38,25 @@ TEST_P(SceneManagerMake, WritesWhereTheKindSays)
     ListSettings settings;
     settings.showName = "Show";
     settings.outputFile = c.outputFile;
-    const base::Result<std::string> path = outputPathForMake(settings, c.kind);
+    const base::Result<std::string> path = outputPathForMake(settings, c.kind, c.naming);
     ASSERT_TRUE(path);
     EXPECT_EQ(*path, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SceneManagerMake,
-    testing::Values(MakeCase{"ScreensaverAsEntered", OutputKind::ScreensaverOrDemo, "C:\\out\\show.scr", "C:\\out\\show.scr"},
-                    MakeCase{"InstallerGetsExe", OutputKind::Installer, "C:\\out\\show.scr", "C:\\out\\show.exe"},
-                    MakeCase{"ModuleGetsExe", OutputKind::Module, "/home/u/show.SCR", "/home/u/show.exe"},
-                    MakeCase{"DotInAFolderIsNoExtension", OutputKind::Module, "/home/u.v/show", "/home/u.v/show.exe"},
-                    MakeCase{"DriveOnly", OutputKind::Installer, "D:show.scr", "D:show.exe"}),
+    testing::Values(
+        MakeCase{"ScreensaverAsEntered", OutputKind::ScreensaverOrDemo, "C:\\out\\show.scr", InstallerName::exe,
+                 "C:\\out\\show.scr"},
+        MakeCase{"LinuxScreensaverAsEntered", OutputKind::ScreensaverOrDemo, "/home/u/show", InstallerName::run,
+                 "/home/u/show"},
+        MakeCase{"InstallerGetsExe", OutputKind::Installer, "C:\\out\\show.scr", InstallerName::exe, "C:\\out\\show.exe"},
+        MakeCase{"ModuleGetsExe", OutputKind::Module, "/home/u/show.SCR", InstallerName::exe, "/home/u/show.exe"},
+        MakeCase{"InstallerGetsRun", OutputKind::Installer, "/home/u/show.scr", InstallerName::run, "/home/u/show.run"},
+        MakeCase{"ModuleWithoutExtensionGetsRun", OutputKind::Module, "/home/u/show", InstallerName::run,
+                 "/home/u/show.run"},
+        MakeCase{"DotInAFolderIsNoExtension", OutputKind::Module, "/home/u.v/show", InstallerName::exe, "/home/u.v/show.exe"},
+        MakeCase{"DriveOnly", OutputKind::Installer, "D:show.scr", InstallerName::exe, "D:show.exe"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SceneManager, MakeWithoutANameIsRefused)

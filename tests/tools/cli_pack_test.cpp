@@ -79,10 +79,17 @@ protected:
         return runProcess(args);
     }
 
-    ProcessOutput pack(const std::string& kind, const std::string& out) const
+    ProcessOutput pack(const std::string& kind, const std::string& out, std::vector<std::string> more = {}) const
     {
-        return cli({"pack", path("show/rocks.TSL"), "--kind", kind, "--out", path(out), "--program",
-                    path("program/tessarine"), "--program-folder", path("program")});
+        std::vector<std::string> args{"pack", path("show/rocks.TSL"), "--kind", kind, "--out", path(out), "--program",
+                                      path("program/tessarine"), "--program-folder", path("program")};
+        args.insert(args.end(), more.begin(), more.end());
+        return cli(std::move(args));
+    }
+
+    bool runnable(const std::string& relative) const
+    {
+        return (fs::status(path(relative)).permissions() & fs::perms::owner_exec) != fs::perms::none;
     }
 
     std::set<std::string> filesIn(const std::string& relative) const
@@ -101,21 +108,28 @@ TEST_F(CliPack, PacksATwoSceneListInEachKindAndUnpacksIt)
     struct Case {
         std::string kind;
         std::string out;
-        std::string written; // the installer kinds write ".exe" beside the name given
+        // The installer kinds write ".run" beside the name given, ".exe"
+        // when asked for a Windows name; all but the module file are programs.
+        std::string written;
+        bool program;
+        std::vector<std::string> more;
     };
     const std::vector<Case> cases{
-        {"module", "out/rocks.ss", "out/rocks.exe"},
-        {"ss", "out/rocks.ss", "out/rocks.ss"},
-        {"exe", "out/rocks.scr", "out/rocks.scr"},
-        {"installer", "out/setup.scr", "out/setup.exe"},
+        {"module", "out/rocks.ss", "out/rocks.run", true, {}},
+        {"ss", "out/rocks.ss", "out/rocks.ss", false, {}},
+        {"exe", "out/rocks", "out/rocks", true, {}},
+        {"installer", "out/setup.scr", "out/setup.run", true, {}},
+        {"installer", "out/setup.scr", "out/setup.exe", true, {"--windows-name"}},
+        {"module", "out/mod", "out/mod.exe", true, {"--windows-name"}},
     };
     for (const Case& c : cases) {
-        const ProcessOutput packed = pack(c.kind, c.out);
+        const ProcessOutput packed = pack(c.kind, c.out, c.more);
         EXPECT_EQ(packed.status, 0) << c.kind << ": " << packed.err;
         EXPECT_EQ(packed.err, "Done!\n") << c.kind;
         EXPECT_EQ(packed.out, path(c.written) + "\n") << c.kind;
+        EXPECT_EQ(runnable(c.written), c.program) << c.written;
 
-        const std::string target = "unpacked-" + c.kind;
+        const std::string target = "unpacked-" + fs::path(c.written).filename().string();
         const ProcessOutput unpacked = cli({"unpack", path(c.written), "--to", path(target)});
         EXPECT_EQ(unpacked.status, 0) << c.kind << ": " << unpacked.err;
         EXPECT_EQ(filesIn(target),
@@ -188,7 +202,7 @@ TEST_F(CliPack, InfoDescribesEveryKindOfPackageAndList)
     };
     const std::vector<Case> cases{
         {"out/rocks.scr", "  form: \"screensaver or demo\"\n  program image size: 15\n"},
-        {"out/rocks.exe", "  form: \"installer of a screensaver or demo\"\n  installer name: \"Rocks\"\n  stub size: 18\n"
+        {"out/rocks.run", "  form: \"installer of a screensaver or demo\"\n  installer name: \"Rocks\"\n  stub size: 18\n"
                           "  program image size: 15\n"},
         {"show/rocks.TSL", "scene list\n  list settings\n    show name: \"Rocks\"\n"},
     };
@@ -198,7 +212,7 @@ TEST_F(CliPack, InfoDescribesEveryKindOfPackageAndList)
         EXPECT_NE(result.out.find(c.expected), std::string::npos) << c.file << ":\n" << result.out;
     }
 
-    const ProcessOutput json = cli({"info", path("out/rocks.exe"), "--json"});
+    const ProcessOutput json = cli({"info", path("out/rocks.run"), "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_NE(json.out.find("\"files\": ["), std::string::npos) << json.out;
 }

@@ -20,7 +20,8 @@ namespace tessarine::cli {
 namespace {
 
 // "ss" is the bare module file the player opens; the other three are the
-// dialog's kinds, the installer ones written as ".exe" beside --out.
+// dialog's kinds, the installer ones written as ".run" beside --out (".exe"
+// with --windows-name).
 enum class PackKind { Exe, Installer, Module, ModuleFile };
 
 std::optional<PackKind> packKind(std::string_view name)
@@ -39,7 +40,7 @@ std::optional<PackKind> packKind(std::string_view name)
 int usage()
 {
     std::fputs("usage: tessarine-cli pack LIST.TSL --kind exe|installer|module|ss [--out PATH]\n"
-               "                          [--program PATH] [--program-folder DIR] [--xscreensaver]\n",
+               "                          [--program PATH] [--program-folder DIR] [--xscreensaver] [--windows-name]\n",
                stderr);
     return 2;
 }
@@ -81,6 +82,7 @@ int runPack(std::span<char* const> args)
     std::string program = defaultPlayerProgram();
     std::optional<std::string> programFolder;
     bool xscreensaver = false;
+    player::InstallerName installerName = player::InstallerName::run;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -95,6 +97,8 @@ int runPack(std::span<char* const> args)
             programFolder = args[++i];
         } else if (arg == "--xscreensaver") {
             xscreensaver = true;
+        } else if (arg == "--windows-name") {
+            installerName = player::InstallerName::exe;
         } else if (listPath.empty() && !arg.starts_with("--")) {
             listPath = arg;
         } else {
@@ -129,9 +133,9 @@ int runPack(std::span<char* const> args)
         case PackKind::Exe:
             return player::makePackage(player::OutputKind::ScreensaverOrDemo, scenes, settings, sources, ui);
         case PackKind::Installer:
-            return player::makePackage(player::OutputKind::Installer, scenes, settings, sources, ui);
+            return player::makePackage(player::OutputKind::Installer, scenes, settings, sources, ui, {}, installerName);
         case PackKind::Module:
-            return player::makePackage(player::OutputKind::Module, scenes, settings, sources, ui);
+            return player::makePackage(player::OutputKind::Module, scenes, settings, sources, ui, {}, installerName);
         case PackKind::ModuleFile:
             break;
         }

@@ -18,7 +18,7 @@
 #include "app/qt/record_video_command.h"
 #include "app/qt/scene_manager_command.h"
 #include "app/qt/scene_view.h"
-#include "app/qt/screen_mirrors.h"
+#include "app/qt/show_screens.h"
 #include "app/shell_parts.h"
 
 #include <QAction>
@@ -318,16 +318,15 @@ void MainWindow::start()
     if (m_program.shell.playerMode && showInHostWindow(m_program, *this))
         return;
     // On the screen the pointer is on, as the desktop starts programs.
-    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
-        setGeometry(screen->availableGeometry());
+    QScreen* home = QGuiApplication::screenAt(QCursor::pos());
+    if (home != nullptr)
+        setGeometry(home->availableGeometry());
     if (m_program.shell.playerMode)
-        showFullScreen();
+        showOnScreens(*this, home, m_program.hack.screens.value_or(player::ScreenPolicy::single));
     else
         showMaximized();
     activateWindow();
     m_view->setFocus();
-    if (m_program.shell.playerMode && m_program.hack.allScreens)
-        mirrorOnEveryScreen(*this);
 }
 
 std::vector<QAction*> MainWindow::commandActions(int command) const

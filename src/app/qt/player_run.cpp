@@ -61,11 +61,14 @@ int runSetup(ProgramContext& program, const RunModeChoice& choice)
     actions.save = [&showName](const player::PlayerSettings& settings) {
         return player::savePlayerSettings(showName, settings);
     };
+    actions.saveScreens = [&showName](player::ScreenPolicy screens) {
+        return player::saveScreenPolicy(showName, screens);
+    };
     actions.aboutAuthor = [&program] { showAuthorInfo(program); };
     actions.openHomepage = [] {
         QDesktopServices::openUrl(QUrl(QString::fromUtf8(homepageAddress.data(), qsizetype(homepageAddress.size()))));
     };
-    PlayerSetupDialog dialog(nullptr, ui, loaded.settings, std::move(actions));
+    PlayerSetupDialog dialog(nullptr, ui, loaded.settings, std::move(actions), player::loadScreenPolicy(showName));
     ui.setOwner(&dialog);
     dialog.exec();
     ui.setOwner(nullptr);
@@ -83,6 +86,9 @@ int runShow(ProgramContext& program, const RunModeChoice& choice, const WindowSt
     }
     player::LoadedPlayerSettings loaded = player::loadPlayerSettings(program.listSettings.showName);
     const player::PlayerSettings settings = loaded.settings;
+    // The command line's choice of screens, else the show's own.
+    if (!program.hack.screens)
+        program.hack.screens = player::loadScreenPolicy(program.listSettings.showName);
 
     Application application;
     QtUserInterface ui(program.shell.programFolder);
@@ -168,7 +174,7 @@ std::unique_ptr<MainWindow> openShowWindow(ProgramContext& program, scene::Scene
         view->setPlayerShowsFps(settings.showFps);
     window->view()->setCursor(Qt::BlankCursor);
     // Into the screensaver framework's window when it gave one, else full
-    // screen where the pointer is, mirrored on the other screens if asked.
+    // screen where the pointer is, or over the screens as chosen.
     window->start();
     return window;
 }

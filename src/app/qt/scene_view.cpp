@@ -1,6 +1,7 @@
 #include "app/qt/scene_view.h"
 
 #include "app/editor_shell.h"
+#include "app/qt/back_buffer.h"
 #include "app/render_settings.h"
 #include "engine/result.h"
 #include "runtime/scene_runtime.h"
@@ -87,16 +88,12 @@ bool SceneView::makeDevice(bool first)
     scene::SceneContext& context = m_shell.sceneContext();
     context.frames.viewport.reset();
     m_device.reset();
-    m_buffer = std::make_unique<QOpenGLFramebufferObject>(display.displayWidth, display.displayHeight,
-                                                          QOpenGLFramebufferObject::Depth);
-    if (!m_buffer->isValid())
+    BackBuffer made;
+    const bool madeAll = makeBackBuffer(display, made);
+    m_buffer = std::move(made.buffer);
+    m_device = std::move(made.device);
+    if (!madeAll)
         return false;
-    base::Result<std::unique_ptr<engine::gl::Device>> device =
-        engine::gl::Device::create(std::uint32_t(display.displayWidth), std::uint32_t(display.displayHeight),
-                                   m_buffer->handle(), display.displayDepth);
-    if (!device)
-        return false;
-    m_device = std::move(*device);
     if (first)
         configureNewDevice(*m_device, m_savedQuality, context.ui);
     else

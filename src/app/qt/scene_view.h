@@ -55,6 +55,9 @@ public:
     void setOnRenderingFailed(std::function<void()> onFailed) { m_onRenderingFailed = std::move(onFailed); }
 
     bool hasDevice() const { return m_device != nullptr; }
+    // The device, whose render settings the other screens' views follow;
+    // null before the first frame.
+    const engine::gl::Device* device() const { return m_device.get(); }
     // The back buffer's colour texture, which other windows' contexts share
     // (0 before the first device), and its size.
     unsigned backBufferTexture() const;

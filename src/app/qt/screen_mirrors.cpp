@@ -1,14 +1,11 @@
 #include "app/qt/screen_mirrors.h"
 
-#include "app/qt/main_window.h"
+#include "app/qt/back_buffer.h"
 #include "app/qt/scene_view.h"
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
 #include <QOpenGLTextureBlitter>
 #include <QOpenGLWidget>
-#include <QScreen>
 
 namespace tessarine::app {
 namespace {
@@ -38,17 +35,12 @@ protected:
 
     void paintGL() override
     {
-        QOpenGLExtraFunctions* gl = context()->extraFunctions();
-        const QSize full = size() * devicePixelRatio();
-        gl->glViewport(0, 0, full.width(), full.height());
-        gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
         const GLuint texture = m_view.backBufferTexture();
         const QSize buffer = m_view.backBufferSize();
+        const QRect target = clearAroundPicture(*this, buffer);
         if (texture == 0 || buffer.isEmpty() || !m_blitter.isCreated())
             return;
-        const QSize fitted = buffer.scaled(full, Qt::KeepAspectRatio);
-        const QRect target(QPoint((full.width() - fitted.width()) / 2, (full.height() - fitted.height()) / 2), fitted);
+        const QSize full = size() * devicePixelRatio();
         m_blitter.bind();
         m_blitter.blit(texture, QOpenGLTextureBlitter::targetTransform(target, QRect(QPoint(0, 0), full)),
                        QOpenGLTextureBlitter::OriginBottomLeft);
@@ -62,22 +54,9 @@ private:
 
 } // namespace
 
-void mirrorOnEveryScreen(MainWindow& window)
+QWidget* makeScreenMirror(SceneView& view, QWidget* owner)
 {
-    SceneView* view = window.sceneView();
-    if (view == nullptr)
-        return;
-    const QScreen* home = window.screen();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen == home)
-            continue;
-        auto* mirror = new ScreenMirror(*view, &window);
-        // Screens of their own (X screens rather than monitors of one) may
-        // all start at 0,0: the geometry alone would not say which.
-        mirror->setScreen(screen);
-        mirror->setGeometry(screen->geometry());
-        mirror->showFullScreen();
-    }
+    return new ScreenMirror(view, owner);
 }
 
 } // namespace tessarine::app

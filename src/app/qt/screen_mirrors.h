@@ -1,15 +1,16 @@
 #pragma once
-// The show on every screen: the main window covers the screen it starts
-// on, and each other screen gets a window of its own that shows the same
-// frame, scaled to fit, as soon as the view has drawn it. The scene runs
-// once, in the main view; the other windows only show its back buffer.
+// The same picture on every screen: a window for another screen that shows
+// the main view's frame, scaled to fit, as soon as the view has drawn it.
+// The scene runs once, in the main view; the mirrors only show its back
+// buffer.
+
+class QWidget;
 
 namespace tessarine::app {
 
-class MainWindow;
+class SceneView;
 
-// One full-screen window on every screen but the main window's, owned by
-// it. Does nothing without a 3D view.
-void mirrorOnEveryScreen(MainWindow& window);
+// A frameless window, owned by `owner`, that shows view's latest frame.
+QWidget* makeScreenMirror(SceneView& view, QWidget* owner);
 
 } // namespace tessarine::app

@@ -17,15 +17,18 @@
 #include "base/recording_user_interface.h"
 #include "base/user_interface.h"
 #include "player/scene_list_file.h"
+#include "player/screen_policy.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "storage/scene_file.h"
 #include "support/dialog_polling.h"
 #include "support/dialog_watch.h"
+#include "support/scratch_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -615,6 +618,43 @@ TEST(PlayerSetup, OpensOnTheSettingsAndSavesWhatOkReads)
     EXPECT_EQ(saved[0].ownMusicFile, "");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(settings, saved[0]);
+}
+
+// The monitor choice opens on the show's key file and "OK" writes it beside
+// the settings file, whose record stays byte for byte what "OK" read.
+TEST(PlayerSetup, KeepsTheScreensChoiceInAFileOfItsOwn)
+{
+    const support::ScratchFolder scratch;
+    const std::string folder = scratch.folder();
+    ASSERT_TRUE(player::saveScreenPolicy(folder, "Rocks", player::ScreenPolicy::mirror));
+    base::RecordingUserInterface ui;
+    player::PlayerSettings settings;
+    PlayerSetupActions actions;
+    actions.save = [&](const player::PlayerSettings& read) { return player::savePlayerSettings(folder, "Rocks", read); };
+    bool screensRefused = true;
+    actions.saveScreens = [&](player::ScreenPolicy screens) {
+        if (screensRefused)
+            return base::Status(base::fail("cannot write the screens file"));
+        return player::saveScreenPolicy(folder, "Rocks", screens);
+    };
+    PlayerSetupDialog dialog(nullptr, ui, settings, std::move(actions), player::loadScreenPolicy(folder, "Rocks"));
+    dialog.show();
+    QComboBox& screens = child<QComboBox>(dialog, "screens");
+    EXPECT_EQ(screens.currentData().toString(), "mirror");
+    EXPECT_EQ(screens.count(), 4);
+
+    screens.setCurrentIndex(screens.findData("each"));
+    QTest::mouseClick(&child<QPushButton>(dialog, "ok"), Qt::LeftButton);
+    EXPECT_EQ(ui.texts(base::UiEventKind::Message), std::vector<std::string>{"cannot write the screens file"});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(player::loadScreenPolicy(folder, "Rocks"), player::ScreenPolicy::mirror);
+
+    screensRefused = false;
+    QTest::mouseClick(&child<QPushButton>(dialog, "ok"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.screens(), player::ScreenPolicy::each);
+    EXPECT_EQ(player::loadScreenPolicy(folder, "Rocks"), player::ScreenPolicy::each);
+    EXPECT_EQ(support::readBytes(folder + "Rocks.sfg"), player::encodePlayerSettings(settings));
 }
 
 // --- the scene manager ------------------------------------------------------

@@ -103,6 +103,24 @@ TEST_F(SceneManagerForXScreenSaver, IsOffForTheInstallerKinds)
     EXPECT_TRUE(box().isEnabled());
 }
 
+// An installer is named for Linux, ".run" in place of the extension, unless
+// "Windows name" asks for ".exe"; the box means nothing to a screensaver.
+TEST_F(SceneManagerForXScreenSaver, NamesTheInstallerForLinuxUnlessAskedForWindows)
+{
+    std::ofstream(m_program.filePath("SSINST.dat").toStdString()) << "\x7f" "ELF the installer";
+    QCheckBox& windowsName = child<QCheckBox>(*m_dialog, "windowsName");
+    EXPECT_FALSE(windowsName.isEnabled());
+    child<QRadioButton>(*m_dialog, "makeInstaller").setChecked(true);
+    ASSERT_TRUE(windowsName.isEnabled());
+    EXPECT_FALSE(windowsName.isChecked());
+    make(folder() + "/Moving.scr");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder() + "/Moving.run"));
+    windowsName.setChecked(true);
+    make(folder() + "/Moving.scr");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder() + "/Moving.exe"));
+    EXPECT_EQ(m_ui.texts(base::UiEventKind::Message), (std::vector<std::string>{"Done!", "Done!"}));
+}
+
 // A path the resource file cannot hold is refused after the build, and no
 // settings file is written.
 TEST_F(SceneManagerForXScreenSaver, RefusesAPathTheResourceFileCannotHold)

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +23,14 @@
 namespace tessarine::app {
 namespace {
 
+// The choices of the "Screens" list, in its order.
+constexpr std::array<std::pair<player::ScreenPolicy, const char*>, 4> screenChoices{{
+    {player::ScreenPolicy::single, "This screen"},
+    {player::ScreenPolicy::span, "Span all screens"},
+    {player::ScreenPolicy::mirror, "Mirror on every screen"},
+    {player::ScreenPolicy::each, "Each screen its own view"},
+}};
+
 bool isFile(const std::string& path)
 {
     std::error_code error;
@@ -31,8 +40,8 @@ bool isFile(const std::string& path)
 } // namespace
 
 PlayerSetupDialog::PlayerSetupDialog(QWidget* owner, base::UserInterface& ui, player::PlayerSettings& settings,
-                                     PlayerSetupActions actions)
-    : QDialog(owner), m_ui(ui), m_settings(settings), m_actions(std::move(actions))
+                                     PlayerSetupActions actions, player::ScreenPolicy screens)
+    : QDialog(owner), m_ui(ui), m_settings(settings), m_actions(std::move(actions)), m_screensChosen(screens)
 {
     setObjectName("SSETUP");
     setWindowTitle("Screen Saver Setup");
@@ -79,6 +88,16 @@ PlayerSetupDialog::PlayerSetupDialog(QWidget* owner, base::UserInterface& ui, pl
     m_showFps = new QCheckBox("Show FPS", this);
     m_showFps->setObjectName("showFps");
     right->addWidget(m_showFps);
+    right->addWidget(new QLabel("Screens", this));
+    m_screens = new QComboBox(this);
+    m_screens->setObjectName("screens");
+    for (const auto& [policy, text] : screenChoices) {
+        m_screens->addItem(text, QString::fromUtf8(player::screenPolicyWord(policy).data(),
+                                                   qsizetype(player::screenPolicyWord(policy).size())));
+        if (policy == screens)
+            m_screens->setCurrentIndex(m_screens->count() - 1);
+    }
+    right->addWidget(m_screens);
     right->addStretch();
     display->addLayout(right);
     layout->addLayout(display);
@@ -142,7 +161,8 @@ PlayerSetupDialog::PlayerSetupDialog(QWidget* owner, base::UserInterface& ui, pl
 
     // The order a keyboard walks the dialog in: display, sound, music, links, answers.
     QWidget* order[] = {m_resolutions[0], m_resolutions[1], m_resolutions[2], m_resolutions[3], m_resolutions[4],
-                        m_depths[0],      m_depths[1],      m_soundOn,        m_showFps,        m_ownMusic,
+                        m_depths[0],      m_depths[1],      m_soundOn,        m_showFps,        m_screens,
+                        m_ownMusic,
                         m_musicFile,      browseButton,     author,           homepage,         okButton,
                         cancelButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -184,6 +204,15 @@ void PlayerSetupDialog::ok()
             return;
         }
     }
+    const player::ScreenPolicy screens =
+        player::parseScreenPolicy(m_screens->currentData().toString().toStdString()).value_or(player::ScreenPolicy::single);
+    if (m_actions.saveScreens) {
+        if (const base::Status saved = m_actions.saveScreens(screens); !saved) {
+            m_ui.showMessage(saved.message());
+            return;
+        }
+    }
+    m_screensChosen = screens;
     m_settings = std::move(*read);
     accept();
 }

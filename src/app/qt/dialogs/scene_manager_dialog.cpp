@@ -162,8 +162,14 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
     m_forXScreenSaver->setObjectName("xscreensaver");
     m_forXScreenSaver->setToolTip("Writes the settings file xscreensaver-settings reads beside the screensaver "
                                   "and tells the line to add to ~/.xscreensaver");
+    // An installer made here is named for Linux unless it is meant for Windows.
+    m_windowsName = new QCheckBox("Windows name (.exe)", this);
+    m_windowsName->setObjectName("windowsName");
+    m_windowsName->setToolTip("Names the installer \"NAME.exe\" instead of \"NAME.run\"");
+    m_windowsName->setEnabled(false);
     answers->addWidget(make);
     answers->addWidget(m_forXScreenSaver);
+    answers->addWidget(m_windowsName);
     answers->addStretch();
     answers->addWidget(done);
     layout->addLayout(answers);
@@ -193,13 +199,16 @@ SceneManagerDialog::SceneManagerDialog(QWidget* owner, base::UserInterface& ui, 
     });
     connect(make, &QPushButton::clicked, this, [this] { this->make(); });
     connect(m_kinds[0], &QRadioButton::toggled, m_forXScreenSaver, &QCheckBox::setEnabled);
+    connect(m_kinds[0], &QRadioButton::toggled, m_windowsName, [this](bool screensaver) {
+        m_windowsName->setEnabled(!screensaver);
+    });
     connect(done, &QPushButton::clicked, this, [this] { keepAndClose(); });
 
     QWidget* order[] = {m_lines,         add,          remove,         up,           down,
                         loadScn,         clear,        loadList,       saveList,     m_showName,
                         m_outputFile,    outputBrowse, m_authorInfoFile, authorBrowse, m_soundFile,
                         soundBrowse,     m_howToPlay[0], m_atEnd[0],   m_kinds[0],   make,
-                        m_forXScreenSaver, done};
+                        m_forXScreenSaver, m_windowsName, done};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -394,7 +403,8 @@ void SceneManagerDialog::make()
         }
     };
     const base::Result<std::string> made =
-        player::makePackage(kind, m_list, m_settings, m_actions.sources, m_ui, report);
+        player::makePackage(kind, m_list, m_settings, m_actions.sources, m_ui, report,
+                            m_windowsName->isChecked() ? player::InstallerName::exe : player::InstallerName::run);
     progress.reset();
     if (made && kind == player::OutputKind::ScreensaverOrDemo && m_forXScreenSaver->isChecked())
         writeScreensaverHack(*made);

@@ -74,6 +74,7 @@ private:
     std::array<QRadioButton*, 3> m_atEnd{};
     std::array<QRadioButton*, 3> m_kinds{};
     QCheckBox* m_forXScreenSaver = nullptr;
+    QCheckBox* m_windowsName = nullptr;
 };
 
 } // namespace tessarine::app
