@@ -1,5 +1,7 @@
 #include "moving_scene.h"
 
+#include "base/recording_user_interface.h"
+#include "player/package_builder.h"
 #include "player/scene_list_file.h"
 #include "scene_rig.h"
 #include "video_test_clip.h"
@@ -233,6 +235,29 @@ std::string writeTexturedCard(const std::string& folder, CardTexture kind)
     case CardTexture::procedural: return writeCardScene(folder, "card.tss", kind, "plasma.ptx");
     }
     return {};
+}
+
+std::string writeTeapotModule(const std::string& folder, const std::string& showName)
+{
+    storage::SceneFileContent content;
+    scene::MaterialRecord material;
+    material.emissive = 0xFFFFFF;
+    content.objects[0].record.material = scene::encodeMaterialRecord(material);
+    content.objects[0].record.fileName = TESSARINE_CORPUS "/x/dxsdk/teapot.x";
+    content.objects[0].record.position = {0.0f, 10.0f, -30.0f};
+    const std::string scenePath = folder + "/teapot.TSS";
+    writeScene(scenePath, content);
+    player::SceneList scenes;
+    (void)scenes.add(scenePath);
+    player::ListSettings settings;
+    settings.showName = showName;
+    settings.authorInfoFile = folder + "/about.txt";
+    std::ofstream(settings.authorInfoFile) << "made for the test\n";
+    const std::string module = folder + "/show.ss";
+    base::RecordingUserInterface packing;
+    if (!player::makeModuleFile(module, scenes, settings, {}, packing))
+        return {};
+    return module;
 }
 
 } // namespace tessarine::support

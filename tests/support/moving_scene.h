@@ -49,4 +49,10 @@ std::string writeMovingList(const std::string& folder, const std::string& music)
 // The same for the one scene at `scene`: list.tsl in `folder`.
 std::string writeListOf(const std::string& folder, const std::string& scene, const std::string& music);
 
+// A module file (show.ss in `folder`, beside its scene and author file) of
+// one scene: a teapot lit by itself standing in the middle of the start-up
+// camera's view, for the tests that look at what the screens show. Empty
+// when the module could not be built.
+std::string writeTeapotModule(const std::string& folder, const std::string& showName);
+
 } // namespace tessarine::support

@@ -21,8 +21,11 @@ QIcon commandIcon(std::string_view name)
     QSvgRenderer drawing(":/icons/" + QString::fromUtf8(name.data(), qsizetype(name.size())) + ".svg");
     if (!drawing.isValid())
         return {};
+    // Drawn at each size asked for on screens of 1, 1.5, 2 and 3 times the
+    // density (toolbar icons of 24, the dialogs' picture of 48), so that no
+    // screen gets a smaller drawing scaled up.
     QIcon icon;
-    for (const int side : {24, 48}) {
+    for (const int side : {24, 36, 48, 72, 96, 144}) {
         QPixmap picture(side, side);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);

@@ -1,7 +1,7 @@
 #pragma once
 // The toolbar's pictures: the SVG drawings under resources/icons/, built
-// into the program and rendered at 24 × 24 pixels (and twice that for
-// high-density screens).
+// into the program and rendered at 24 × 24 and 48 × 48 pixels, and at those
+// sizes times 1.5, 2 and 3 for high-density screens.
 
 #include <QIcon>
 

@@ -3,6 +3,7 @@
 // and the main window's menus, keys and commands (without the OpenGL view).
 
 #include "app/command_ids.h"
+#include "app/qt/command_icons.h"
 #include "app/qt/command_line_file.h"
 #include "app/qt/dialogs/animation_bar.h"
 #include "app/qt/dialogs/player_setup_dialog.h"
@@ -36,10 +37,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -563,6 +567,39 @@ TEST_F(Window, SceneManagerKeyOpensTheSceneDialog)
     QTest::keyClick(&window, Qt::Key_F10);
     EXPECT_EQ(name, "SCENE");
 }
+
+// --- the toolbar's pictures --------------------------------------------------
+
+struct IconCase {
+    const char* name;
+    int side;
+    double ratio;
+};
+
+class CommandIconDensity : public testing::TestWithParam<IconCase> {};
+
+// Asked for at a size and a device pixel ratio, an icon gives the drawing
+// rendered at that many device pixels, not a smaller one scaled up.
+TEST_P(CommandIconDensity, IsDrawnAtTheDevicePixelsAskedFor)
+{
+    const IconCase& c = GetParam();
+    const QPixmap picture = commandIcon("new_scene").pixmap(QSize(c.side, c.side), c.ratio);
+    const int pixels = int(c.side * c.ratio);
+    ASSERT_EQ(picture.size(), QSize(pixels, pixels));
+    EXPECT_EQ(picture.devicePixelRatio(), c.ratio);
+    QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    QSvgRenderer(QString(":/icons/new_scene.svg")).render(&painter);
+    painter.end();
+    EXPECT_EQ(picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, CommandIconDensity,
+                         testing::Values(IconCase{"Toolbar", 24, 1.0}, IconCase{"ToolbarAtOneAndAHalf", 24, 1.5},
+                                         IconCase{"ToolbarAtTwice", 24, 2.0}, IconCase{"ToolbarAtThrice", 24, 3.0},
+                                         IconCase{"DialogPictureAtTwice", 48, 2.0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- the player's settings dialog ------------------------------------------
 

@@ -10,20 +10,16 @@
 // scene drawn, not only its background.
 
 #include "support/driven_window.h"
+#include "support/moving_scene.h"
 #include "support/scratch_home.h"
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
 #include "app/qt/scene_view.h"
 #include "app/startup.h"
-#include "base/recording_user_interface.h"
 #include "base/xdg_folders.h"
-#include "player/package_builder.h"
-#include "player/scene_list.h"
 #include "player/screen_policy.h"
-#include "scene/material_record.h"
 #include "scene/scene_context.h"
-#include "storage/scene_file.h"
 
 #include <QApplication>
 #include <QImage>
@@ -44,7 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using player::ScreenPolicy;
-using support::writeFile;
 
 // A green neither the bars nor the teapot have.
 constexpr engine::Color background = 0xFF30A040u;
@@ -164,29 +159,12 @@ TEST_P(ShowScreens, EachScreenShowsWhatThePolicySays)
 {
     const PolicyCase& row = GetParam();
     const support::ScratchHome scratch;
-    // A module of one scene with a teapot ahead of the start-up camera.
-    storage::SceneFileContent content;
-    scene::MaterialRecord material;
-    material.emissive = 0xFFFFFF;
-    content.objects[0].record.material = scene::encodeMaterialRecord(material);
-    content.objects[0].record.fileName = TESSARINE_CORPUS "/x/dxsdk/teapot.x";
-    content.objects[0].record.position = {0.0f, 10.0f, -30.0f};
-    const std::string sceneFile = (scratch.path() / "show.TSS").string();
-    writeFile(sceneFile, storage::encodeSceneFile(content));
-    player::SceneList scenes;
-    (void)scenes.add(sceneFile);
-    player::ListSettings settings;
-    settings.showName = "Screens";
-    settings.authorInfoFile = (scratch.path() / "about.txt").string();
-    writeFile(settings.authorInfoFile, "made for the test\n");
-    const std::string module = (scratch.path() / "show.ss").string();
-    base::RecordingUserInterface packing;
-    ASSERT_TRUE(player::makeModuleFile(module, scenes, settings, {}, packing))
-        << testing::PrintToString(packing.texts(base::UiEventKind::Message));
+    const std::string module = support::writeTeapotModule(scratch.path().string(), "Screens");
+    ASSERT_FALSE(module.empty());
     if (row.stored) {
         const base::Result<std::string> config = base::configFolder();
         ASSERT_TRUE(config);
-        ASSERT_TRUE(player::saveScreenPolicy(*config, settings.showName, *row.stored));
+        ASSERT_TRUE(player::saveScreenPolicy(*config, "Screens", *row.stored));
     }
 
     std::vector<const char*> argv{"tessarine", module.c_str()};
