@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 CONFIGURE = cmake -G Ninja -DTESSARINE_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: all deps build run test check-tree release check check-sanitize fuzz-smoke bench deb clean
+.PHONY: all deps build run test check-tree release release-deb check check-sanitize fuzz-smoke bench deb clean
 
 all: build
 
@@ -22,8 +22,10 @@ run: build
 # The whole suite as CI runs it: the program built as users get it, every
 # test built and run under the sanitizers, and the fuzz smoke runs. The tests
 # are compiled once, in the sanitizer build: a second build of them without
-# sanitizers would double CI's time (`make check` runs them so).
-test: check-tree release check-sanitize fuzz-smoke
+# sanitizers would double CI's time (`make check` runs them so). The release
+# tree's Debian package is checked by lintian on the way: seconds beside
+# the rest.
+test: check-tree release release-deb check-sanitize fuzz-smoke
 
 # Nothing in the tree may name a place outside it: a bare clone must pass.
 check-tree:
@@ -71,9 +73,13 @@ fuzz-smoke: deps
 bench: build
 	./scripts/run-benchmarks build/bench
 
-# The Debian package of what cmake --install puts under /usr, into build/packages/.
+# The Debian package of what cmake --install puts under /usr, into
+# build/packages/, checked by lintian (errors fail the build).
 deb: build
-	cd build && cpack -G DEB
+	./scripts/make-deb build
+
+release-deb: release
+	./scripts/make-deb build-release
 
 clean:
 	rm -rf build build-release build-sanitize build-fuzz $(ISOLATED)

@@ -8,11 +8,18 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D scene editor and screensaver player")
 # The binary package's control file has no field of its own for the licence,
 # so the description names it, and the copyright file says it in full.
 set(TESSARINE_LICENSE GPL-3.0-or-later)
-set(CPACK_PACKAGE_DESCRIPTION "Tessarine builds animated 3D scenes from X meshes, lights and textures, \
-and packs lists of them with music into screensavers, demos, installers and modules.
+# Below the summary, in lines of at most 80 characters as Debian's tools
+# want them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tessarine builds animated 3D scenes from X meshes, lights and textures,
+and packs lists of them with music into screensavers, demos, installers
+and modules.
 Licence: ${TESSARINE_LICENSE}.")
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright DESTINATION share/doc/tessarine)
-set(CPACK_PACKAGE_CONTACT "Tessarine developers <tessarine@localhost>")
+# The address lintian wants to be a real domain; a build for others gives
+# its own (-DTESSARINE_PACKAGE_CONTACT="Name <address>").
+set(TESSARINE_PACKAGE_CONTACT "Tessarine developers <tessarine@tessarine.invalid>" CACHE STRING
+  "The maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT "${TESSARINE_PACKAGE_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 # The build keeps its debug information; the package does not need it.
@@ -38,5 +45,19 @@ endif()
 # MIDI music needs a soundfont or Timidity's patches; the desktop reads the
 # file types the package installs through shared-mime-info.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont | freepats, shared-mime-info")
+
+# Every Debian package carries, besides its copyright file and compressed
+# as dpkg wants it (gzip -9n: no name or time inside, so builds compare
+# equal), a changelog. Its date is the source's (SOURCE_DATE_EPOCH) when
+# given.
+string(TIMESTAMP TESSARINE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+find_program(TESSARINE_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${TESSARINE_GZIP} -9n -c ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
+  VERBATIM)
+add_custom_target(tessarine_package_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION share/doc/tessarine)
 
 include(CPack)

@@ -93,3 +93,21 @@ function(tessarine_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
   endif()
 endfunction()
+
+# tessarine_program_folder_link(<name> <target>)
+# Installed, the program folder <prefix>/share/tessarine/ holds only what is
+# the same on every machine; the compiled parts (the installer stub, the
+# plug-ins) live in <prefix>/lib/tessarine/, as Debian wants them, and the
+# program folder names them by a relative link, so the program finds them
+# where it always did and the installed tree still moves as a whole.
+function(tessarine_program_folder_link name target)
+  install(CODE "
+    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/tessarine\")
+    file(MAKE_DIRECTORY \"\${folder}\")
+    # A program folder installed before the parts moved holds them itself.
+    if(IS_DIRECTORY \"\${folder}/${name}\" AND NOT IS_SYMLINK \"\${folder}/${name}\")
+      file(REMOVE_RECURSE \"\${folder}/${name}\")
+    endif()
+    file(CREATE_LINK \"../../lib/tessarine/${target}\" \"\${folder}/${name}\" SYMBOLIC)
+  ")
+endfunction()

@@ -90,6 +90,20 @@ TEST_F(InstalledTree, HoldsTheProgramFolderAndTheDesktopFiles)
     for (const std::string& file : expected)
         EXPECT_TRUE(fs::is_regular_file(inPrefix(file))) << file;
     EXPECT_FALSE(fs::exists(inPrefix("bin/Camera.x"))) << "the program folder belongs under share/";
+    // The compiled parts live under lib/, named from the program folder by
+    // relative links, so that the tree still moves as a whole.
+    struct Link {
+        std::string link;
+        std::string target;
+    };
+    std::vector<Link> links{{"share/tessarine/plugins", "../../lib/tessarine/plugins"}};
+    if (TESSARINE_INSTALLER_STUB)
+        links.push_back({"share/tessarine/SSINST.dat", "../../lib/tessarine/tessarine-install"});
+    for (const Link& link : links) {
+        EXPECT_TRUE(fs::is_symlink(inPrefix(link.link))) << link.link;
+        std::error_code error;
+        EXPECT_EQ(fs::read_symlink(inPrefix(link.link), error).string(), link.target) << link.link;
+    }
 
     // The sample plug-ins, each a library that loads and answers the host.
     const plugins::PluginFolders folders{inPrefix("share/tessarine/"), {}};
@@ -129,6 +143,15 @@ TEST_F(InstalledTree, CliRendersAndFindsItsProgramFolder)
                                       inPrefix("unpacked")});
     ASSERT_EQ(unpacked.status, 0) << unpacked.err;
     EXPECT_EQ(readFile(inPrefix("unpacked/pixel3.x")), readFile(inPrefix("share/tessarine/Pixel3.x")));
+    // An installer puts the stub in front that the program folder links to.
+    if (TESSARINE_INSTALLER_STUB) {
+        const auto installer = runProcess({inPrefix("bin/tessarine-cli"), "pack", inPrefix("show.TSL"), "--kind",
+                                           "module", "--out", inPrefix("show.ss")});
+        ASSERT_EQ(installer.status, 0) << installer.err;
+        EXPECT_EQ(installer.out, inPrefix("show.run") + "\n");
+        const std::string stub = readFile(inPrefix("lib/tessarine/tessarine-install"));
+        EXPECT_EQ(readFile(inPrefix("show.run")).substr(0, stub.size()), stub);
+    }
 
     // And the thumbnailer's icon comes from there too.
     const auto icon = runProcess({inPrefix("bin/tessarine-cli"), "thumbnail", inPrefix("none.x"), picture, "40"});
