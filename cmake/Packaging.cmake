@@ -47,17 +47,25 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont | freepats, shared-mime-info")
 
 # Every Debian package carries, besides its copyright file and compressed
-# as dpkg wants it (gzip -9n: no name or time inside, so builds compare
-# equal), a changelog. Its date is the source's (SOURCE_DATE_EPOCH) when
-# given.
+# as dpkg wants them (gzip -9n: no name or time inside, so builds compare
+# equal), a changelog and the programs' manual pages. The changelog's date
+# is the source's (SOURCE_DATE_EPOCH) when given.
 string(TIMESTAMP TESSARINE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
 find_program(TESSARINE_GZIP gzip REQUIRED)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
-  COMMAND ${TESSARINE_GZIP} -9n -c ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz
-  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
-  VERBATIM)
-add_custom_target(tessarine_package_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+set(compressed_docs)
+foreach(source ${PROJECT_BINARY_DIR}/debian/changelog ${PROJECT_SOURCE_DIR}/resources/man/tessarine.1
+               ${PROJECT_SOURCE_DIR}/resources/man/tessarine-cli.1)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/${name}.gz
+    COMMAND ${TESSARINE_GZIP} -9n -c ${source} > ${PROJECT_BINARY_DIR}/debian/${name}.gz
+    DEPENDS ${source}
+    VERBATIM)
+  list(APPEND compressed_docs ${PROJECT_BINARY_DIR}/debian/${name}.gz)
+endforeach()
+add_custom_target(tessarine_package_docs ALL DEPENDS ${compressed_docs})
 install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION share/doc/tessarine)
+install(FILES ${PROJECT_BINARY_DIR}/debian/tessarine.1.gz ${PROJECT_BINARY_DIR}/debian/tessarine-cli.1.gz
+  DESTINATION share/man/man1)
 
 include(CPack)

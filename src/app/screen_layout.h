@@ -8,6 +8,10 @@
 
 namespace tessarine::app {
 
+// The widest side a view's back buffer is made with: the least every
+// OpenGL 3.3 driver promises, as the main view's first buffer assumes.
+inline constexpr int largestBufferSide = 4096;
+
 // `mode` at the shape of width × height. Too wide for the renderer (past
 // maxSide) it is scaled down to fit, keeping the shape; an empty screen
 // leaves the mode as it is.

@@ -31,9 +31,10 @@ void printUsage(std::FILE* out)
                "As a screensaver hack (XScreenSaver):\n"
                "  --root           draw into $XSCREENSAVER_WINDOW, else the root window\n"
                "  --window-id ID   draw into window ID (decimal, or hexadecimal after 0x)\n"
-               "  --fps            show the frame rate\n"
+               "  --fps            show the frame rate\n\n"
+               "On several monitors (a show of its own, not in a framework's window):\n"
                "  --screens span   one view over the whole desktop\n"
-               "  --screens mirror the same picture on every screen (--all-screens)\n"
+               "  --screens mirror the same picture on every screen (also --all-screens)\n"
                "  --screens each   every screen its own view of the scene\n",
                out);
 }

@@ -13,7 +13,9 @@ using tessarine::cli::Command;
 constexpr std::array commands{
     Command{"info", "FILE [--json] | --container FILE", "describe one of the program's files", tessarine::cli::runInfo},
     Command{"music", "FILE [--seconds N] [--stereo]", "play a music file as the player does", tessarine::cli::runMusic},
-    Command{"pack", "LIST.TSL --kind exe|installer|module|ss [--out PATH] [--program PATH] [--program-folder DIR] [--xscreensaver]",
+    Command{"pack",
+            "LIST.TSL --kind exe|installer|module|ss [--out PATH] [--program PATH] [--program-folder DIR] "
+            "[--xscreensaver] [--windows-name]",
             "build a screensaver, installer or module from a scene list", tessarine::cli::runPack},
     Command{"unpack", "PACKAGE --to DIR", "extract a package's files into a folder", tessarine::cli::runUnpack},
     Command{"used-files", "SCENE.TSS [--json] [--program-folder DIR]", "list the files a scene needs",

@@ -17,10 +17,6 @@
 namespace tessarine::app {
 namespace {
 
-// Each view's back buffer is made with the renderer's smallest promise in
-// mind, as the main view's first one is.
-constexpr int largestBufferSide = 4096;
-
 class ScreenView final : public QOpenGLWidget {
 public:
     ScreenView(SceneView& main, EditorShell& shell, QWidget* owner)

@@ -14,9 +14,6 @@
 namespace tessarine::app {
 namespace {
 
-// As for the other screens' views (screen_views.cpp).
-constexpr int largestBufferSide = 4096;
-
 void takeShape(MainWindow& window, const QRect& covered)
 {
     DisplayState& display = window.shell().display();
