@@ -5,6 +5,7 @@
 // taken times the device pixel ratio into the back buffer.
 
 #include "support/driven_window.h"
+#include "support/gl_driver.h"
 #include "support/moving_scene.h"
 #include "support/scratch_home.h"
 
@@ -65,6 +66,7 @@ void clickTheCube(MainWindow& window, scene::SceneContext& context, EditorSeen& 
     SceneView* view = window.sceneView();
     if (view == nullptr || !support::drawsOn(*view, 3))
         return;
+    support::keepGlDriverLoaded();
     seen.ratio = view->devicePixelRatio();
     seen.widget = view->size();
     seen.framebuffer = view->grabFramebuffer().size();
@@ -125,6 +127,7 @@ TEST(HighDensity, ThePlayerFillsTheScreensDevicePixels)
         if (view == nullptr || !support::drawsOn(*view, 3))
             return;
         context.frames.sceneFrame->setSceneBackground(background);
+        support::keepGlDriverLoaded();
         seen.widget = view->size();
         seen.framebuffer = view->grabFramebuffer().size();
         // The 4:3 picture on the 5:4 screen: bars above and below, the

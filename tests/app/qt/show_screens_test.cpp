@@ -10,6 +10,7 @@
 // scene drawn, not only its background.
 
 #include "support/driven_window.h"
+#include "support/gl_driver.h"
 #include "support/moving_scene.h"
 #include "support/scratch_home.h"
 
@@ -118,6 +119,7 @@ void watch(MainWindow& window, scene::SceneContext& context, ProgramContext& pro
     if (screens.size() != 2 || window.sceneView() == nullptr)
         return;
     context.frames.sceneFrame->setSceneBackground(background);
+    support::keepGlDriverLoaded();
     QScreen* home = window.screen();
     QScreen* other = screens[0] == home ? screens[1] : screens[0];
     seen.mainGeometry = window.geometry();
