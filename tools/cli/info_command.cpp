@@ -14,9 +14,12 @@
 namespace tessarine::cli {
 namespace {
 
-// In the order they are tried: the most specific recognisers first.
+// In the order they are tried: the most specific recognisers first. A
+// package is known by its marker, player settings only by their length, so
+// a packaged show that happens to be as long as a settings record is still
+// a package.
 constexpr std::array describers{describeEditorSettings, describeMaterialList, describeSceneList,
-                                describePlayerSettings, describePackage, describeSceneFile};
+                                describePackage,        describePlayerSettings, describeSceneFile};
 
 // Larger than any file of the program; refused rather than read into memory.
 constexpr std::uintmax_t maxFileSize = std::uintmax_t{1} << 30;
