@@ -22,10 +22,11 @@ bool isTranslucent(const GpuBatch& batch, const GpuTexture* texture)
     return texture->hasAlpha() && texture->translucent();
 }
 
-std::uint64_t drawStateKey(std::uint32_t quality, bool prelit, const GpuTexture* texture)
+std::uint64_t drawStateKey(std::uint32_t quality, std::uint32_t lighting, bool highlights, const GpuTexture* texture)
 {
     const std::uint32_t shade = shadeBits(quality);
-    const std::uint64_t program = (prelit ? 0u : 8u) + shade * 2u + (texture ? 1u : 0u);
+    const std::uint64_t program =
+        lighting * 16u + (shade * 2u + (texture ? 1u : 0u)) * 2u + (lighting == 2 && highlights ? 1u : 0u);
     return program << 32 | (texture ? texture->name() : 0u);
 }
 

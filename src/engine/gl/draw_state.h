@@ -30,8 +30,10 @@ constexpr bool drawsPrelit(std::uint32_t quality)
 
 bool isTranslucent(const GpuBatch& batch, const GpuTexture* texture);
 
-// What a batch's draw binds, as one number: equal numbers, equal program and texture.
-std::uint64_t drawStateKey(std::uint32_t quality, bool prelit, const GpuTexture* texture);
+// What a batch's draw binds, as one number: equal numbers, equal program and
+// texture. `lighting` tells the kind of program (0 to 2), `highlights`
+// matters to the third only.
+std::uint64_t drawStateKey(std::uint32_t quality, std::uint32_t lighting, bool highlights, const GpuTexture* texture);
 
 void setClearColor(Color color);
 

@@ -81,8 +81,10 @@ void FrameRenderer::addLight(const Light& light, const Matrix4& world)
 }
 
 // The lit colours of instance i, made to fit its mesh; queued to be lit
-// again when anything they depend on changed.
-LitVertices* FrameRenderer::litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known)
+// again when anything they depend on changed, unless that happened in the
+// frame before too: then the instance is lit while drawn (null).
+LitVertices* FrameRenderer::litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known,
+                                           Lighting& lighting)
 {
     const Instance& instance = m_instances[i];
     if (!known)
@@ -108,10 +110,25 @@ LitVertices* FrameRenderer::litVerticesFor(std::size_t i, GpuMesh& gpu, bool fla
     }
     // Only highlights look at the camera: diffuse light is the same from anywhere.
     m_litKey.eye = highlights ? m_frame.eye : Vector3(0.0f);
-    if (!(entry.key == m_litKey)) {
-        entry.key = m_litKey;
-        m_toLight.push_back(i);
+    lighting = Lighting::prelit;
+    if (entry.key == m_litKey) {
+        if (!entry.holdsKey) { // it stands still after moving: its colours are kept from now on
+            entry.holdsKey = true;
+            m_toLight.push_back(i);
+        }
+        return &entry;
     }
+    const bool movesOn = entry.keyChanged != 0 && entry.keyChanged + 1 == m_frame.frame;
+    // Lighting for the first time is no change.
+    entry.keyChanged = entry.key.meshSerial == 0 ? 0 : m_frame.frame;
+    entry.key = m_litKey;
+    entry.holdsKey = !movesOn;
+    if (movesOn) {
+        lighting = Lighting::worldWhileDrawn;
+        ++m_stats.meshesLitWhileDrawn;
+        return nullptr;
+    }
+    m_toLight.push_back(i);
     return &entry;
 }
 
@@ -156,17 +173,30 @@ void FrameRenderer::draw(std::size_t i, std::size_t b, const GpuTexture* texture
     const LitVertices* prelit = m_instanceLit[i];
     const std::uint32_t q = instance.quality;
     const std::uint32_t shade = shadeBits(q);
-    const ShaderProgram* chosen = prelit ? m_programs.usePrelit(m_frame, m_lights, shade, texture != nullptr)
-                                         : m_programs.use(m_frame, m_lights, shade, texture != nullptr);
+    const bool textured = texture != nullptr;
+    const ShaderProgram* chosen = nullptr;
+    switch (instance.lighting) {
+    case Lighting::prelit: chosen = m_programs.usePrelit(m_frame, m_lights, shade, textured); break;
+    case Lighting::whileDrawn: chosen = m_programs.use(m_frame, m_lights, shade, textured); break;
+    case Lighting::worldWhileDrawn:
+        chosen = m_programs.useLitWhileDrawn(m_frame, m_worldLights, shade, textured, hasHighlights(batch));
+        break;
+    }
     if (!chosen)
         return;
     const ShaderProgram& program = *chosen;
     const Matrix4& modelView = instance.modelView;
     glUniformMatrix4fv(program.modelView, 1, GL_FALSE, glm::value_ptr(modelView));
-    if (!prelit) {
+    if (instance.lighting == Lighting::whileDrawn) {
         const glm::mat3 normals = normalMatrix(modelView);
         glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
         glUniform1i(program.lit, (q & qualityLightMask) == qualityLightOn ? 1 : 0);
+        setMaterial(program, batch.material.get());
+    } else if (instance.lighting == Lighting::worldWhileDrawn) {
+        // As light() sets the light program's.
+        glUniformMatrix4fv(program.world, 1, GL_FALSE, glm::value_ptr(instance.world));
+        const glm::mat3 normals = normalMatrix(instance.world);
+        glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
         setMaterial(program, batch.material.get());
     }
     if (texture) {
@@ -274,7 +304,9 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
         m_instanceMeshes.push_back(&gpu);
         const std::uint32_t q = instance.quality;
         const bool flat = shadeBits(q) == static_cast<std::uint32_t>(ShadeMode::flat);
-        m_instanceLit.push_back(drawsPrelit(q) ? litVerticesFor(i, gpu, flat, slot.lit) : nullptr);
+        Lighting lighting = Lighting::whileDrawn;
+        m_instanceLit.push_back(drawsPrelit(q) ? litVerticesFor(i, gpu, flat, slot.lit, lighting) : nullptr);
+        m_instances[i].lighting = lighting;
     }
     m_instances.erase(m_instances.begin() + static_cast<std::ptrdiff_t>(shown), m_instances.end());
     if (!m_toLight.empty()) {
@@ -314,8 +346,9 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
                 m_translucent.push_back({centre.z, instance, index, texture});
                 continue;
             }
-            m_opaque.push_back(
-                {drawStateKey(m_instances[i].quality, m_instanceLit[i] != nullptr, texture), instance, index, texture});
+            m_opaque.push_back({drawStateKey(m_instances[i].quality, static_cast<std::uint32_t>(m_instances[i].lighting),
+                                             hasHighlights(batch), texture),
+                                instance, index, texture});
         }
     }
     // Opaque batches grouped by program and texture, in the tree's order

@@ -48,6 +48,12 @@ public:
     const FrameStats& lastFrame() const { return m_stats; }
 
 private:
+    // How an instance's faces get their light.
+    enum class Lighting : std::uint8_t {
+        prelit,          // from the colours kept in its LitVertices
+        whileDrawn,      // in camera space by the drawing program, or not at all (Phong, unlit)
+        worldWhileDrawn, // per vertex or face in world space as drawn: it moves on
+    };
     struct Instance {
         MeshBuilder* mesh;
         const std::shared_ptr<Visual>* visual; // the frame's own pointer, for the cache's weak one
@@ -56,6 +62,7 @@ private:
         // Worked out once a frame for an instance in view, for all its batches.
         Matrix4 modelView{1.0f};
         std::uint32_t quality = 0;
+        Lighting lighting = Lighting::whileDrawn;
     };
     // An opaque batch and the program and texture it is drawn with.
     struct OpaqueDraw {
@@ -74,7 +81,7 @@ private:
 
     void collect(const Frame& node, const Matrix4& parentWorld);
     void addLight(const Light& light, const Matrix4& world);
-    LitVertices* litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known);
+    LitVertices* litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known, Lighting& lighting);
     void light(std::size_t i, bool highlights);
     void draw(std::size_t i, std::size_t b, const GpuTexture* texture, bool sort);
     void countTowardsFlush(std::size_t drawn);

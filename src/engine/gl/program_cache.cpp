@@ -17,6 +17,8 @@ ProgramCache::~ProgramCache()
         destroyShaderProgram(program);
     for (auto& entry : m_lightPrograms)
         destroyShaderProgram(entry.second.program);
+    for (LitWhileDrawnProgram& entry : m_litWhileDrawn)
+        destroyShaderProgram(entry.program);
 }
 
 base::Status ProgramCache::buildUnlit()
@@ -70,8 +72,7 @@ const ShaderProgram* ProgramCache::usePrelit(const FrameUniforms& frame, const L
 const ShaderProgram* ProgramCache::useLight(const FrameUniforms& frame, const LightUniforms& worldLights,
                                             bool highlights)
 {
-    const std::uint64_t key =
-        worldLights.forms << 6 | (highlights ? 32u : 0u) | static_cast<std::uint64_t>(worldLights.count);
+    const std::uint64_t key = lightsKey(worldLights) | (highlights ? 32u : 0u);
     auto found = m_lightPrograms.find(key);
     if (found == m_lightPrograms.end()) {
         auto built = buildShaderProgram(
@@ -83,6 +84,29 @@ const ShaderProgram* ProgramCache::useLight(const FrameUniforms& frame, const Li
         found = m_lightPrograms.emplace(key, LightProgram{*built, 0}).first;
     }
     return bind(found->second.program, found->second.frame, frame, worldLights);
+}
+
+const ShaderProgram* ProgramCache::useLitWhileDrawn(const FrameUniforms& frame, const LightUniforms& worldLights,
+                                                    std::uint32_t shade, bool textured, bool highlights)
+{
+    const bool flat = shade == static_cast<std::uint32_t>(ShadeMode::flat);
+    const std::size_t index = static_cast<std::size_t>(frame.fogMode) * 8 + (flat ? 0u : 4u) + (textured ? 2u : 0u) +
+                              (highlights ? 1u : 0u);
+    LitWhileDrawnProgram& entry = m_litWhileDrawn[index];
+    const std::uint64_t lights = lightsKey(worldLights);
+    if (entry.program.name == 0 || entry.lights != lights) {
+        destroyShaderProgram(entry.program);
+        auto built = buildShaderProgram({flat ? ShadeMode::flat : ShadeMode::gouraud, worldLights.count, textured,
+                                         ProgramRole::drawLit, worldLights.forms, highlights, frame.fogMode});
+        if (!built) {
+            m_failed = true;
+            return nullptr;
+        }
+        entry = {*built, 0, lights};
+        if (m_current == &entry.program)
+            m_current = nullptr; // a new program where the old one stood
+    }
+    return bind(entry.program, entry.frame, frame, worldLights);
 }
 
 // Makes `program` current, with the frame's shared uniforms set the first

@@ -47,6 +47,10 @@ public:
                                    bool textured);
     // The light program for `worldLights`, with specular highlights or without.
     const ShaderProgram* useLight(const FrameUniforms& frame, const LightUniforms& worldLights, bool highlights);
+    // The program that lights as the light program for `worldLights` does
+    // while it draws, flat or Gouraud.
+    const ShaderProgram* useLitWhileDrawn(const FrameUniforms& frame, const LightUniforms& worldLights,
+                                          std::uint32_t shade, bool textured, bool highlights);
     // Some program could not be made since the device was made.
     bool failed() const { return m_failed; }
 
@@ -70,9 +74,23 @@ private:
     };
     // By number of lights and their forms: a scene's lights seldom change form.
     std::unordered_map<std::uint64_t, LightProgram> m_lightPrograms;
+    // By fog, flat or Gouraud, texture and highlights, each for the lights
+    // of `lights` (lightsKey), made again when they change form.
+    struct LitWhileDrawnProgram {
+        ShaderProgram program;
+        std::uint64_t frame = 0;
+        std::uint64_t lights = 0;
+    };
+    std::array<LitWhileDrawnProgram, fogModes * 8> m_litWhileDrawn{};
     const ShaderProgram* m_current = nullptr;
     bool m_failed = false;
 };
+
+// The number and forms of `lights`, as one number.
+constexpr std::uint64_t lightsKey(const LightUniforms& lights)
+{
+    return lights.forms << 6 | static_cast<std::uint64_t>(lights.count);
+}
 
 // A batch's material into the program's uniforms; null: no material.
 void setMaterial(const ShaderProgram& program, const Material* material);

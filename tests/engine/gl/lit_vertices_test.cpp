@@ -135,6 +135,44 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"nothing", true, [](Parts&) {}, false}),
     caseName<ChangeCase>);
 
+struct MovingCase {
+    const char* name;
+    bool shiny;
+    std::uint32_t shade; // the mesh's shade bits: flat or Gouraud
+};
+
+class MovingObject : public LitScene, public testing::WithParamInterface<MovingCase> {};
+
+// An object that moves frame after frame is lit as it is drawn instead of
+// into kept colours; when it stops, it is lit into them again. Both ways
+// must give the very same pixels.
+TEST_P(MovingObject, IsLitWhileDrawnToTheColoursKeptOnceItStops)
+{
+    const MovingCase& c = GetParam();
+    build(c.shiny);
+    m_parts.square->setQuality(0x080u | 0x008u | c.shade);
+    renderPixels();
+    m_parts.object->setPosition(nullptr, 0.2f, 0.1f, 0.0f);
+    renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 1u); // one change may be the last: kept
+    ASSERT_EQ(m_parts.object->addRotation(Combine::before, {0.0f, 1.0f, 0.2f}, 0.3f), ok);
+    const auto moving = renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 0u);
+    EXPECT_EQ(m_device->lastFrame().meshesLitWhileDrawn, 1u);
+    const auto stopped = renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 1u);
+    EXPECT_EQ(m_device->lastFrame().meshesLitWhileDrawn, 0u);
+    EXPECT_GT(at(stopped, centre, centre).g, 60);
+    EXPECT_EQ(moving, stopped);
+    renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lighting, MovingObject,
+                         testing::Values(MovingCase{"gouraud", false, 0x001u}, MovingCase{"gouraudShiny", true, 0x001u},
+                                         MovingCase{"flat", false, 0x000u}, MovingCase{"flatShiny", true, 0x000u}),
+                         caseName<MovingCase>);
+
 // Batches with highlights and without are lit by programs of their own;
 // in one mesh each must keep to its own. Black faces: only highlights show.
 TEST_F(RenderTest, HighlightsOnlyWhereTheMaterialHasThem)
