@@ -13,6 +13,7 @@
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 namespace tessarine::engine::gl {
@@ -179,7 +180,7 @@ void FrameRenderer::draw(std::size_t i, std::size_t b, const GpuTexture* texture
     case Lighting::prelit: chosen = m_programs.usePrelit(m_frame, m_lights, shade, textured); break;
     case Lighting::whileDrawn: chosen = m_programs.use(m_frame, m_lights, shade, textured); break;
     case Lighting::worldWhileDrawn:
-        chosen = m_programs.useLitWhileDrawn(m_frame, m_worldLights, shade, textured, hasHighlights(batch));
+        chosen = m_programs.useLitWhileDrawn(m_frame, m_worldLights, shade, textured, hasHighlights(batch), false);
         break;
     }
     if (!chosen)
@@ -199,13 +200,7 @@ void FrameRenderer::draw(std::size_t i, std::size_t b, const GpuTexture* texture
         glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
         setMaterial(program, batch.material.get());
     }
-    if (texture) {
-        glUniform1i(program.textureAlpha, texture->hasAlpha() ? 1 : 0);
-        if (m_boundTexture != texture->name()) {
-            glBindTexture(GL_TEXTURE_2D, texture->name());
-            m_boundTexture = texture->name();
-        }
-    }
+    bindTexture(program, texture);
 
     const bool flat = shade == static_cast<std::uint32_t>(ShadeMode::flat);
     glBindVertexArray(prelit ? prelit->vertexArray() : gpu.vertexArray(flat));
@@ -224,6 +219,70 @@ void FrameRenderer::draw(std::size_t i, std::size_t b, const GpuTexture* texture
         glDrawElements(GL_POINTS, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(std::size_t{batch.firstIndex} * sizeof(std::uint32_t)));
     }
+    ++m_stats.drawCalls;
+}
+
+void FrameRenderer::bindTexture(const ShaderProgram& program, const GpuTexture* texture)
+{
+    if (!texture)
+        return;
+    glUniform1i(program.textureAlpha, texture->hasAlpha() ? 1 : 0);
+    if (m_boundTexture != texture->name()) {
+        glBindTexture(GL_TEXTURE_2D, texture->name());
+        m_boundTexture = texture->name();
+    }
+}
+
+// Marks each run of sorted opaque batches that one instanced draw can take
+// (the same batch of the same mesh in the same state) and writes their
+// matrices into the instance buffer.
+void FrameRenderer::findInstancedRuns()
+{
+    m_instanceData.clear();
+    for (std::size_t k = 0; k < m_opaque.size();) {
+        OpaqueDraw& first = m_opaque[k];
+        std::size_t end = k + 1;
+        if (first.mesh) {
+            while (end < m_opaque.size() && m_opaque[end].mesh == first.mesh && m_opaque[end].batch == first.batch &&
+                   m_opaque[end].state == first.state)
+                ++end;
+        }
+        if (end - k > 1) {
+            first.runLength = static_cast<std::uint32_t>(end - k);
+            first.firstData = static_cast<std::uint32_t>(m_instanceData.size());
+            for (std::size_t r = k; r < end; ++r) {
+                const Instance& instance = m_instances[m_opaque[r].instance];
+                m_instanceData.push_back(instanceData(instance.world, instance.modelView));
+            }
+        }
+        k = end;
+    }
+    if (!m_instanceData.empty())
+        m_instanceBuffer.upload(m_instanceData);
+}
+
+// Every batch of the run with one draw, each instance with its own matrices:
+// what draw() would do batch by batch for objects lit in world space.
+void FrameRenderer::drawInstanced(const OpaqueDraw& run)
+{
+    const Instance& instance = m_instances[run.instance];
+    GpuMesh& gpu = *m_instanceMeshes[run.instance];
+    const GpuBatch& batch = gpu.batches()[run.batch];
+    const std::uint32_t shade = shadeBits(instance.quality);
+    const ShaderProgram* chosen = m_programs.useLitWhileDrawn(m_frame, m_worldLights, shade, run.texture != nullptr,
+                                                              hasHighlights(batch), true);
+    if (!chosen)
+        return;
+    setMaterial(*chosen, batch.material.get());
+    bindTexture(*chosen, run.texture);
+    glBindVertexArray(gpu.instancedVertexArray(shade == static_cast<std::uint32_t>(ShadeMode::flat)));
+    m_instanceBuffer.point(run.firstData);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(std::size_t{batch.firstIndex} * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(run.runLength));
+    const std::size_t triangles = std::size_t{batch.indexCount / 3} * run.runLength;
+    m_stats.triangles += triangles;
+    countTowardsFlush(triangles);
     ++m_stats.drawCalls;
 }
 
@@ -346,22 +405,34 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
                 m_translucent.push_back({centre.z, instance, index, texture});
                 continue;
             }
-            m_opaque.push_back({drawStateKey(m_instances[i].quality, static_cast<std::uint32_t>(m_instances[i].lighting),
-                                             hasHighlights(batch), texture),
-                                instance, index, texture});
+            const std::uint32_t q = m_instances[i].quality;
+            const bool groups = m_instances[i].lighting == Lighting::worldWhileDrawn &&
+                                fillBits(q) == static_cast<std::uint32_t>(FillMode::solid);
+            m_opaque.push_back({drawStateKey(q, static_cast<std::uint32_t>(m_instances[i].lighting), hasHighlights(batch),
+                                             texture),
+                                instance, index, texture, groups ? &gpu : nullptr});
         }
     }
-    // Opaque batches grouped by program and texture, in the tree's order
-    // within a group: on llvmpipe a change of program costs about as much as
-    // drawing a small mesh. Only faces at exactly the same depth could tell.
+    // Opaque batches grouped by program and texture, then those lit while
+    // drawn by mesh, in the tree's order within a group: on llvmpipe a
+    // change of program costs about as much as drawing a small mesh. Only
+    // faces at exactly the same depth could tell.
     std::sort(m_opaque.begin(), m_opaque.end(), [](const OpaqueDraw& a, const OpaqueDraw& b) {
         if (a.state != b.state)
             return a.state < b.state;
+        if (a.mesh != b.mesh)
+            return std::less<const GpuMesh*>()(a.mesh, b.mesh);
         return a.instance != b.instance ? a.instance < b.instance : a.batch < b.batch;
     });
+    findInstancedRuns();
     m_trianglesBeforeFlush = triangles >= leastTrianglesToSplit ? triangles / 3 : 0;
-    for (const OpaqueDraw& item : m_opaque)
-        draw(item.instance, item.batch, item.texture, false);
+    for (std::size_t k = 0; k < m_opaque.size(); k += m_opaque[k].runLength) {
+        const OpaqueDraw& item = m_opaque[k];
+        if (item.runLength > 1)
+            drawInstanced(item);
+        else
+            draw(item.instance, item.batch, item.texture, false);
+    }
 
     if (!m_translucent.empty()) {
         if (sorted)

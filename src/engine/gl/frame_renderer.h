@@ -2,12 +2,15 @@
 // One frame of the device's drawing: gathers the tree's instances and
 // lights, brings their GPU copies and lit colours up to date, and draws the
 // opaque batches grouped by program and texture, then the translucent ones
-// (device.h says how a frame is drawn).
+// (device.h says how a frame is drawn). Opaque batches of one mesh lit while
+// drawn (moving objects) go in one instanced draw: on llvmpipe a draw costs
+// as much as a few hundred vertices, more than a small mesh has.
 
 #include "engine/frame.h"
 #include "engine/gl/device.h"
 #include "engine/gl/frame_lights.h"
 #include "engine/gl/gpu_mesh.h"
+#include "engine/gl/instance_data.h"
 #include "engine/gl/lit_vertices.h"
 #include "engine/gl/mesh_cache.h"
 #include "engine/gl/program_cache.h"
@@ -70,6 +73,11 @@ private:
         std::uint32_t instance;
         std::uint32_t batch;
         GpuTexture* texture;
+        // Lit in world space while drawn and solid: the mesh, by which such
+        // batches are grouped into instanced draws; else null.
+        const GpuMesh* mesh;
+        std::uint32_t runLength = 1; // the first of a run drawn at once: how many
+        std::uint32_t firstData = 0; // its first record in the instance buffer
     };
     // A batch drawn after the opaque ones, and how far away its centre lies.
     struct TranslucentDraw {
@@ -84,6 +92,9 @@ private:
     LitVertices* litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known, Lighting& lighting);
     void light(std::size_t i, bool highlights);
     void draw(std::size_t i, std::size_t b, const GpuTexture* texture, bool sort);
+    void findInstancedRuns();
+    void drawInstanced(const OpaqueDraw& run);
+    void bindTexture(const ShaderProgram& program, const GpuTexture* texture);
     void countTowardsFlush(std::size_t drawn);
 
     ProgramCache m_programs;
@@ -100,6 +111,8 @@ private:
     std::vector<OpaqueDraw> m_opaque;
     std::vector<TranslucentDraw> m_translucent;
     GpuMesh::SortScratch m_sortScratch;
+    std::vector<InstanceData> m_instanceData;
+    InstanceBuffer m_instanceBuffer;
     LightUniforms m_lights;      // in camera space, for drawing that lights
     LightUniforms m_worldLights; // in world space, for light programs
     LightUniforms m_lastWorldLights;

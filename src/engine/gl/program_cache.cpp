@@ -87,17 +87,18 @@ const ShaderProgram* ProgramCache::useLight(const FrameUniforms& frame, const Li
 }
 
 const ShaderProgram* ProgramCache::useLitWhileDrawn(const FrameUniforms& frame, const LightUniforms& worldLights,
-                                                    std::uint32_t shade, bool textured, bool highlights)
+                                                    std::uint32_t shade, bool textured, bool highlights,
+                                                    bool instanced)
 {
     const bool flat = shade == static_cast<std::uint32_t>(ShadeMode::flat);
-    const std::size_t index = static_cast<std::size_t>(frame.fogMode) * 8 + (flat ? 0u : 4u) + (textured ? 2u : 0u) +
-                              (highlights ? 1u : 0u);
+    const std::size_t index = static_cast<std::size_t>(frame.fogMode) * 16 + (instanced ? 8u : 0u) +
+                              (flat ? 0u : 4u) + (textured ? 2u : 0u) + (highlights ? 1u : 0u);
     LitWhileDrawnProgram& entry = m_litWhileDrawn[index];
     const std::uint64_t lights = lightsKey(worldLights);
     if (entry.program.name == 0 || entry.lights != lights) {
         destroyShaderProgram(entry.program);
         auto built = buildShaderProgram({flat ? ShadeMode::flat : ShadeMode::gouraud, worldLights.count, textured,
-                                         ProgramRole::drawLit, worldLights.forms, highlights, frame.fogMode});
+                                         ProgramRole::drawLit, worldLights.forms, highlights, frame.fogMode, instanced});
         if (!built) {
             m_failed = true;
             return nullptr;

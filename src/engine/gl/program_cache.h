@@ -48,9 +48,10 @@ public:
     // The light program for `worldLights`, with specular highlights or without.
     const ShaderProgram* useLight(const FrameUniforms& frame, const LightUniforms& worldLights, bool highlights);
     // The program that lights as the light program for `worldLights` does
-    // while it draws, flat or Gouraud.
+    // while it draws, flat or Gouraud, with its matrices as uniforms or an
+    // instance at a time.
     const ShaderProgram* useLitWhileDrawn(const FrameUniforms& frame, const LightUniforms& worldLights,
-                                          std::uint32_t shade, bool textured, bool highlights);
+                                          std::uint32_t shade, bool textured, bool highlights, bool instanced);
     // Some program could not be made since the device was made.
     bool failed() const { return m_failed; }
 
@@ -74,14 +75,14 @@ private:
     };
     // By number of lights and their forms: a scene's lights seldom change form.
     std::unordered_map<std::uint64_t, LightProgram> m_lightPrograms;
-    // By fog, flat or Gouraud, texture and highlights, each for the lights
+    // By fog, instanced or not, flat or Gouraud, texture and highlights, each for the lights
     // of `lights` (lightsKey), made again when they change form.
     struct LitWhileDrawnProgram {
         ShaderProgram program;
         std::uint64_t frame = 0;
         std::uint64_t lights = 0;
     };
-    std::array<LitWhileDrawnProgram, fogModes * 8> m_litWhileDrawn{};
+    std::array<LitWhileDrawnProgram, fogModes * 16> m_litWhileDrawn{};
     const ShaderProgram* m_current = nullptr;
     bool m_failed = false;
 };

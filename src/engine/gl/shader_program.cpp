@@ -116,11 +116,22 @@ layout(location = 4) in vec4 a_diffuse;
 layout(location = 5) in vec4 a_highlight;
 #endif
 
-uniform mat4 u_modelView;
 uniform mat4 u_projection;
+#ifdef INSTANCED
+// One object's matrices an instance (instance_data.h).
+layout(location = 4) in mat4 a_world;
+layout(location = 8) in mat4 a_modelView;
+layout(location = 12) in mat3 a_normalMatrix;
+#define MODEL_VIEW a_modelView
+#define NORMAL_MATRIX a_normalMatrix
+#define WORLD a_world
+#else
+uniform mat4 u_modelView;
 uniform mat3 u_normalMatrix; // to camera space; lighting in world space: to world space
-#ifdef LIGHT_IN_WORLD
 uniform mat4 u_world;
+#define MODEL_VIEW u_modelView
+#define NORMAL_MATRIX u_normalMatrix
+#define WORLD u_world
 #endif
 
 #ifdef TEXTURED
@@ -140,9 +151,9 @@ INTERPOLATION out vec4 v_color;
 
 void main()
 {
-    vec4 position = u_modelView * vec4(a_position, 1.0);
+    vec4 position = MODEL_VIEW * vec4(a_position, 1.0);
 #ifndef PRELIT
-    vec3 normal = u_normalMatrix * a_normal;
+    vec3 normal = NORMAL_MATRIX * a_normal;
 #endif
     gl_Position = u_projection * position;
     float fog = visibility(position.z);
@@ -160,7 +171,7 @@ void main()
     vec3 highlight = a_highlight.xyz;
 #elif defined(LIGHT_IN_WORLD)
     // Word for word the light program's, so that the colours are its own.
-    vec3 lightAt = (u_world * vec4(a_position, 1.0)).xyz;
+    vec3 lightAt = (WORLD * vec4(a_position, 1.0)).xyz;
     vec4 diffuse;
     vec3 highlight;
     shade(lightAt, normal, a_color, diffuse, highlight);
@@ -272,6 +283,8 @@ std::string preamble(const ProgramKind& kind)
     const bool inWorld = kind.role == ProgramRole::light || kind.role == ProgramRole::drawLit;
     if (kind.role == ProgramRole::drawLit)
         text += "#define LIGHT_IN_WORLD\n";
+    if (kind.role == ProgramRole::drawLit && kind.instanced)
+        text += "#define INSTANCED\n";
     text += inWorld ? "#define EYE u_eye\nuniform vec3 u_eye;\n" : "#define EYE vec3(0.0)\n";
     text += mode == ShadeMode::flat ? "#define INTERPOLATION flat\n" : "#define INTERPOLATION smooth\n";
     // llvmpipe runs both sides of a branch on a uniform for every vertex, so

@@ -79,6 +79,7 @@ struct ProgramKind {
     std::uint64_t lightForms = 0; // light and drawLit programs: each light's form (lightForm)
     bool highlights = true;       // light and drawLit programs: whether they add specular highlights
     int fogMode = 0;              // drawing programs: 0 off, 1 linear, 2 exponential, 3 exponential squared
+    bool instanced = false;       // drawLit programs: the matrices come an instance at a time (instance_data.h)
 };
 
 // Compiles and links one program; the message of a failure carries the driver's log.

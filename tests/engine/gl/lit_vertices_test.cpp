@@ -84,12 +84,9 @@ TEST_P(LitSceneChange, LightsAgainExactlyWhenItMatters)
     const auto kept = renderPixels();
     EXPECT_EQ(m_device->lastFrame().meshesLit, c.litAgain ? 1u : 0u);
 
-    auto fresh = Device::create(side, side, m_context->framebuffer());
-    ASSERT_TRUE(fresh) << fresh.error().message;
-    ASSERT_EQ((*fresh)->setRenderMode(0x23u), ok);
-    ASSERT_EQ((*fresh)->setShadeMode(ShadeMode::phong), ok);
-    ASSERT_EQ((*fresh)->setTextureQuality(TextureQuality::linear), ok);
-    ASSERT_EQ((*fresh)->renderFrame(*m_root, *m_viewport), ok);
+    const auto fresh = makeDevice();
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->renderFrame(*m_root, *m_viewport), ok);
     const auto reference = m_context->readPixels();
     for (const auto& [x, y] : {std::pair{centre, centre}, std::pair{centre - 12, centre - 12},
                                std::pair{centre + 12, centre + 12}, std::pair{centre + 12, centre - 12}})
