@@ -282,14 +282,8 @@ int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, lon
         glFinish();
     }
     profiledFrames(device, scene, viewport, spin, frames);
-    // Of the last frame's pixels, to tell two builds' pictures apart.
-    std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (const std::uint8_t byte : pixels)
-        hash = (hash ^ byte) * 0x100000001B3ull;
     std::printf("%ld frames %s, pixels %016llx\n", frames, spin ? "spinning" : "standing still",
-                static_cast<unsigned long long>(hash));
+                static_cast<unsigned long long>(bench::pixelHash()));
     return 0;
 }
 

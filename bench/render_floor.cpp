@@ -111,6 +111,16 @@ void Floor::draw(const engine::Viewport& viewport, bool culling)
     glBindVertexArray(0);
 }
 
+std::uint64_t pixelHash()
+{
+    std::vector<std::uint8_t> pixels(std::size_t{benchWidth} * benchHeight * 4);
+    glReadPixels(0, 0, benchWidth, benchHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::uint64_t hash = 0xCBF29CE484222325ull; // FNV-1a
+    for (const std::uint8_t byte : pixels)
+        hash = (hash ^ byte) * 0x100000001B3ull;
+    return hash;
+}
+
 Measurement measurePaired(double seconds, const std::function<void()>& renderFrame,
                           const std::function<void()>& drawFloor)
 {

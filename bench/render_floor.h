@@ -17,6 +17,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -55,6 +56,9 @@ private:
     std::vector<std::size_t> m_objectMesh;
     std::vector<engine::FramePtr> m_objects;
 };
+
+// A hash of the back buffer's pixels, to tell two builds' pictures apart.
+std::uint64_t pixelHash();
 
 // The renderer's and the floor's frame rates (medians over the slices), the
 // median of their slice pairs' ratios, and the heap allocations counted

@@ -10,6 +10,8 @@
 //   the corpus on a 20 × 10 grid, one point light, linear fog.
 //
 // usage: scenes_render_bench [SECONDS_PER_CASE] (default 4, half of it the renderer's)
+//        scenes_render_bench --profile 1000|5000|corpus FRAMES [floor] (the renderer's
+//        frames alone, or the floor's, for callgrind's --toggle-collect=*profiledFrames*)
 
 #include "render_floor.h"
 
@@ -216,7 +218,9 @@ void measure(const char* name, BenchScene& scene, gl::Device& device, double sec
         scene.advance();
         floor.draw(viewport, true);
     };
-    for (int warm = 0; warm < 3; ++warm) {
+    // Moving objects are lit into kept colours twice before they are taken
+    // to move on; the driver compiles what each way of drawing needs on first use.
+    for (int warm = 0; warm < 10; ++warm) {
         renderFrame();
         drawFloor();
     }
@@ -232,7 +236,43 @@ void measure(const char* name, BenchScene& scene, gl::Device& device, double sec
     std::printf("  heap allocations over %d rendered frames: %zu\n", measured.rendererFrames, measured.allocations);
 }
 
-int run(double seconds)
+// One frame of the renderer's, or of the floor's when there is one.
+void drawFrame(BenchScene& scene, gl::Device& device, const Viewport& viewport, bench::Floor* floor)
+{
+    scene.advance();
+    if (floor) {
+        floor->draw(viewport, true);
+    } else {
+        (void)device.renderFrame(*scene.root, viewport);
+        (void)device.update();
+    }
+    glFinish();
+}
+
+// Kept out of line for callgrind's --toggle-collect=*profiledFrames*.
+[[gnu::noinline]] void profiledFrames(BenchScene& scene, gl::Device& device, const Viewport& viewport,
+                                      bench::Floor* floor, long frames)
+{
+    for (long frame = 0; frame < frames; ++frame)
+        drawFrame(scene, device, viewport, floor);
+}
+
+// The renderer's frames alone, or the floor's, after three warm ones
+// (render_bench.cpp: profile).
+void profile(BenchScene& scene, gl::Device& device, bool ofFloor, long frames)
+{
+    Viewport viewport(scene.camera, width, height);
+    (void)viewport.setBack(400.0f);
+    std::unique_ptr<bench::Floor> floor = ofFloor ? std::make_unique<bench::Floor>(scene.meshes, scene.objects) : nullptr;
+    for (int warm = 0; warm < 10; ++warm) // the programs made, the caches full
+        drawFrame(scene, device, viewport, floor.get());
+    profiledFrames(scene, device, viewport, floor.get(), frames);
+    std::printf("%ld frames, pixels %016llx\n", frames, static_cast<unsigned long long>(bench::pixelHash()));
+}
+
+// `profiled`: the scene to profile (1000, 5000 or corpus) for `frames`
+// frames; empty: every scene measured.
+int run(double seconds, const std::string& profiled, bool ofFloor, long frames)
 {
     const auto opened = bench::openBenchDevice("scenes_render_bench");
     if (!opened)
@@ -242,15 +282,24 @@ int run(double seconds)
     std::printf("%s, %s, %dx%d\n", context->renderer().c_str(), context->version().c_str(), width, height);
 
     for (const int count : {1000, 5000}) {
+        if (!profiled.empty() && profiled != std::to_string(count))
+            continue;
         BenchScene scene;
         fillWithSmallObjects(scene, count);
+        if (!profiled.empty()) {
+            profile(scene, device, ofFloor, frames);
+            return 0;
+        }
         const std::string name = std::to_string(count) + " small objects";
         measure(name.c_str(), scene, device, seconds);
     }
     BenchScene corpus;
     if (!fillWithCorpus(corpus))
         return 1;
-    measure("corpus scene (tiger and teapot)", corpus, device, seconds);
+    if (!profiled.empty())
+        profile(corpus, device, ofFloor, frames);
+    else
+        measure("corpus scene (tiger and teapot)", corpus, device, seconds);
     return 0;
 }
 
@@ -259,6 +308,8 @@ int run(double seconds)
 
 int main(int argc, char** argv)
 {
+    if (argc > 3 && std::string(argv[1]) == "--profile")
+        return tessarine::engine::run(0.0, argv[2], argc > 4 && std::string(argv[4]) == "floor", std::atol(argv[3]));
     const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
-    return tessarine::engine::run(seconds > 0.0 ? seconds : 4.0);
+    return tessarine::engine::run(seconds > 0.0 ? seconds : 4.0, "", false, 0);
 }
