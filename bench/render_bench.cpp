@@ -26,7 +26,8 @@
 // are warm a frame must not allocate.
 //
 // usage: render_bench [SECONDS_PER_CASE] (default 6, half of it the renderer's)
-//        render_bench --profile still|spinning FRAMES (the renderer's frames alone)
+//        render_bench --profile still|spinning FRAMES [floor] (the renderer's frames
+//        alone, or the floor's)
 
 #include <epoxy/gl.h>
 
@@ -169,12 +170,12 @@ struct Scene {
     }
 };
 
-// A fixed number of the renderer's frames and nothing else, to profile
-// (valgrind --tool=callgrind counts the same instructions run after run
-// where a clock wanders): FRAMES frames, standing still or spinning.
-int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, long frames);
+// A fixed number of the renderer's frames, or of the floor's, and nothing
+// else, to profile (valgrind --tool=callgrind counts the same instructions
+// run after run where a clock wanders): FRAMES frames, standing still or spinning.
+int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, bool ofFloor, long frames);
 
-int run(double seconds, bool profiling, bool profileSpinning, long frames)
+int run(double seconds, bool profiling, bool profileSpinning, bool profileFloor, long frames)
 {
     const auto opened = bench::openBenchDevice("render_bench");
     if (!opened)
@@ -186,7 +187,7 @@ int run(double seconds, bool profiling, bool profileSpinning, long frames)
     Viewport viewport(scene.camera, width, height);
     (void)viewport.setBack(400.0f);
     if (profiling)
-        return profile(device, scene, viewport, profileSpinning, frames);
+        return profile(device, scene, viewport, profileSpinning, profileFloor, frames);
     bench::Floor floor(scene.meshes, scene.objects);
     std::printf("%s, %s\n%d objects, %zu triangles, 8 lights + ambient, fog, %d textured, %d translucent, %dx%d\n",
                 context->renderer().c_str(), context->version().c_str(), objectCount, scene.triangles,
@@ -258,32 +259,38 @@ int run(double seconds, bool profiling, bool profileSpinning, long frames)
     return 0;
 }
 
-// Kept out of line for callgrind's --toggle-collect=*profiledFrames*: the
-// frames after the warm ones, without the programs' compiling.
-[[gnu::noinline]] void profiledFrames(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, long frames)
+void drawFrame(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, bench::Floor* floor)
 {
-    for (long frame = 0; frame < frames; ++frame) {
-        if (spin)
-            (void)scene.root->move(1.0f);
+    if (spin)
+        (void)scene.root->move(1.0f);
+    if (floor) {
+        floor->draw(viewport, false);
+    } else {
         (void)device.renderFrame(*scene.root, viewport);
         (void)device.update();
-        glFinish();
     }
+    glFinish();
 }
 
-int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, long frames)
+// Kept out of line for callgrind's --toggle-collect=*profiledFrames*: the
+// frames after the warm ones, without the programs' compiling.
+[[gnu::noinline]] void profiledFrames(gl::Device& device, Scene& scene, Viewport& viewport, bool spin,
+                                      bench::Floor* floor, long frames)
+{
+    for (long frame = 0; frame < frames; ++frame)
+        drawFrame(device, scene, viewport, spin, floor);
+}
+
+int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, bool ofFloor, long frames)
 {
     if (spin)
         scene.spin();
-    for (int warm = 0; warm < 3; ++warm) { // the programs made, the caches full
-        if (spin)
-            (void)scene.root->move(1.0f);
-        (void)device.renderFrame(*scene.root, viewport);
-        glFinish();
-    }
-    profiledFrames(device, scene, viewport, spin, frames);
-    std::printf("%ld frames %s, pixels %016llx\n", frames, spin ? "spinning" : "standing still",
-                static_cast<unsigned long long>(bench::pixelHash()));
+    std::unique_ptr<bench::Floor> floor = ofFloor ? std::make_unique<bench::Floor>(scene.meshes, scene.objects) : nullptr;
+    for (int warm = 0; warm < 10; ++warm) // the programs made, the caches full
+        drawFrame(device, scene, viewport, spin, floor.get());
+    profiledFrames(device, scene, viewport, spin, floor.get(), frames);
+    std::printf("%ld frames %s%s, pixels %016llx\n", frames, spin ? "spinning" : "standing still",
+                ofFloor ? " (floor)" : "", static_cast<unsigned long long>(bench::pixelHash()));
     return 0;
 }
 
@@ -291,11 +298,12 @@ int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, lon
 } // namespace tessarine::engine
 
 // usage: render_bench [SECONDS_PER_CASE]
-//        render_bench --profile still|spinning FRAMES
+//        render_bench --profile still|spinning FRAMES [floor]
 int main(int argc, char** argv)
 {
     if (argc > 3 && std::string(argv[1]) == "--profile")
-        return tessarine::engine::run(0.0, true, std::string(argv[2]) == "spinning", std::atol(argv[3]));
+        return tessarine::engine::run(0.0, true, std::string(argv[2]) == "spinning",
+                                      argc > 4 && std::string(argv[4]) == "floor", std::atol(argv[3]));
     const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
-    return tessarine::engine::run(seconds > 0.0 ? seconds : 6.0, false, false, 0);
+    return tessarine::engine::run(seconds > 0.0 ? seconds : 6.0, false, false, false, 0);
 }
