@@ -21,8 +21,8 @@
 // every face, with its plane's normal. Wireframe draws the polygons' edges.
 // Colours lit per vertex or face are kept from frame to frame and worked
 // out again only for objects whose mesh, place, materials or lights changed,
-// or the camera for highlights; an object for which that holds frame after
-// frame is lit as it is drawn, to the same colours (lit_vertices.h).
+// or the camera for highlights; a small object for which that holds frame
+// after frame is lit as it is drawn, to the same colours (lit_vertices.h).
 // Faces are seen from the front only. Objects whose box lies out of view are
 // left out before anything else is done for them. A frame of many triangles
 // is handed to the driver once a third of them are drawn, so that a

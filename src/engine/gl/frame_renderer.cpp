@@ -21,6 +21,12 @@ namespace {
 
 // How often the caches are swept for copies whose source is gone.
 constexpr std::uint64_t sweepEvery = 64;
+// Up to this many vertices a moving object is lit while drawn. On llvmpipe
+// lighting a vertex while drawing takes longer than lighting it into kept
+// colours (the vertex stage of a draw does more around each vertex), which
+// pays only where a draw of its own costs more: small meshes, whose moving
+// copies can then be drawn together too.
+constexpr GLsizei mostVerticesLitWhileDrawn = 128;
 // Below this many triangles a frame is drawn in one piece (countTowardsFlush).
 constexpr std::size_t leastTrianglesToSplit = 20000;
 
@@ -83,7 +89,8 @@ void FrameRenderer::addLight(const Light& light, const Matrix4& world)
 
 // The lit colours of instance i, made to fit its mesh; queued to be lit
 // again when anything they depend on changed, unless that happened in the
-// frame before too: then the instance is lit while drawn (null).
+// frame before too and the mesh is small: then the instance is lit while
+// drawn (null).
 LitVertices* FrameRenderer::litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known,
                                            Lighting& lighting)
 {
@@ -119,7 +126,8 @@ LitVertices* FrameRenderer::litVerticesFor(std::size_t i, GpuMesh& gpu, bool fla
         }
         return &entry;
     }
-    const bool movesOn = entry.keyChanged != 0 && entry.keyChanged + 1 == m_frame.frame;
+    const bool movesOn = entry.keyChanged != 0 && entry.keyChanged + 1 == m_frame.frame &&
+                         gpu.vertexCount(flat) <= mostVerticesLitWhileDrawn;
     // Lighting for the first time is no change.
     entry.keyChanged = entry.key.meshSerial == 0 ? 0 : m_frame.frame;
     entry.key = m_litKey;

@@ -8,11 +8,11 @@
 // one thread that issues the draws, and lighting a vertex by eight lights
 // costs several times drawing it. The device lights an object again only
 // when what its colours depend on has changed (LitKey), which in most frames
-// of a show is true of few objects or none. An object whose colours changed
-// in the frame before too is taken to move on: it is lit while drawn
-// instead (shader_program.h: drawLit), which spares writing and reading
-// colours that would hold for one frame, and lit into the buffer again once
-// it stands still.
+// of a show is true of few objects or none. A small object whose colours
+// changed in the frame before too is taken to move on: it is lit while
+// drawn instead (shader_program.h: drawLit), which spares a light draw of
+// its own for colours that would hold for one frame, and lit into the
+// buffer again once it stands still.
 
 #include "engine/gl/gpu_mesh.h"
 #include "engine/math.h"

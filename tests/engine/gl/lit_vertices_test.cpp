@@ -170,6 +170,37 @@ INSTANTIATE_TEST_SUITE_P(Lighting, MovingObject,
                                          MovingCase{"flat", false, 0x000u}, MovingCase{"flatShiny", true, 0x000u}),
                          caseName<MovingCase>);
 
+// A big mesh that moves on is lit into kept colours every frame all the
+// same: lighting while drawing pays for small meshes only.
+TEST_F(LitScene, ABigMovingMeshKeepsBeingLitBeforeItIsDrawn)
+{
+    build(false);
+    constexpr int cells = 12; // 13 × 13 vertices
+    auto grid = MeshBuilder::create();
+    for (int y = 0; y <= cells; ++y)
+        for (int x = 0; x <= cells; ++x)
+            (void)grid->addVertex({-1.0f + 2.0f * static_cast<float>(x) / cells, -1.0f + 2.0f * static_cast<float>(y) / cells, 0.0f});
+    auto corner = [](int x, int y) { return static_cast<std::uint32_t>(y * (cells + 1) + x); };
+    for (int y = 0; y < cells; ++y) {
+        for (int x = 0; x < cells; ++x) {
+            Face face; // clockwise seen from the camera
+            for (const std::uint32_t v : {corner(x, y), corner(x, y + 1), corner(x + 1, y + 1), corner(x + 1, y)})
+                face.corners.push_back({v});
+            face.color = 0xFFFFFFFFu;
+            ASSERT_EQ(grid->addFace(std::move(face)), ok);
+        }
+    }
+    grid->setQuality(0x080u | 0x008u | 0x001u); // Gouraud, lit, solid
+    const FramePtr moving = show(grid, {0.0f, 0.0f, 1.0f});
+    renderPixels();
+    for (int step = 1; step <= 3; ++step) {
+        moving->setPosition(nullptr, 0.1f * static_cast<float>(step), 0.0f, 1.0f);
+        renderPixels();
+        EXPECT_EQ(m_device->lastFrame().meshesLit, 1u);
+        EXPECT_EQ(m_device->lastFrame().meshesLitWhileDrawn, 0u);
+    }
+}
+
 // Batches with highlights and without are lit by programs of their own;
 // in one mesh each must keep to its own. Black faces: only highlights show.
 TEST_F(RenderTest, HighlightsOnlyWhereTheMaterialHasThem)
