@@ -26,35 +26,33 @@
 // are warm a frame must not allocate.
 //
 // usage: render_bench [SECONDS_PER_CASE] (default 6, half of it the renderer's)
+//        render_bench --profile still|spinning FRAMES [floor] (the renderer's frames
+//        alone, or the floor's)
 
 #include <epoxy/gl.h>
 
-#include "allocation_counter.h"
+#include "render_floor.h"
 #include "engine/frame.h"
 #include "engine/gl/device.h"
-#include "engine/gl/gpu_mesh.h"
-#include "engine/headless/headless_context.h"
 #include "engine/light.h"
 #include "engine/material.h"
 #include "engine/mesh_builder.h"
 #include "engine/texture.h"
 #include "engine/viewport.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tessarine::engine {
 namespace {
 
-constexpr int width = 800;
-constexpr int height = 600;
+constexpr int width = bench::benchWidth;
+constexpr int height = bench::benchHeight;
 constexpr int objectCount = 300;
 constexpr int rings = 16;    // a sphere of rings × segments quads: 480 triangles
 constexpr int segments = 16;
@@ -164,130 +162,35 @@ struct Scene {
         }
         (void)root->addLight(std::make_shared<Light>(LightType::ambient, 0.2f, 0.2f, 0.2f));
     }
-};
 
-// One shader, a matrix a draw, and the renderer's buffers.
-class Floor {
-public:
-    explicit Floor(const Scene& scene)
+    void spin()
     {
-        const char* vertex = "#version 330 core\nlayout(location = 0) in vec3 a_position;\n"
-                             "uniform mat4 u_matrix;\nvoid main() { gl_Position = u_matrix * vec4(a_position, 1.0); }\n";
-        const char* fragment = "#version 330 core\nout vec4 o_color;\nvoid main() { o_color = vec4(0.8, 0.7, 0.6, 1.0); }\n";
-        m_program = glCreateProgram();
-        for (const auto& [stage, source] : {std::pair{GLenum{GL_VERTEX_SHADER}, vertex}, std::pair{GLenum{GL_FRAGMENT_SHADER}, fragment}}) {
-            const GLuint shader = glCreateShader(stage);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(m_program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(m_program);
-        m_matrix = glGetUniformLocation(m_program, "u_matrix");
-        for (const MeshBuilderPtr& mesh : scene.meshes) {
-            auto gpu = std::make_unique<gl::GpuMesh>();
-            gpu->update(mesh);
-            GLuint count = 0;
-            for (const gl::GpuBatch& batch : gpu->batches())
-                count += batch.indexCount;
-            m_counts.push_back(static_cast<GLsizei>(count));
-            m_meshes.push_back(std::move(gpu));
-        }
-        for (const FramePtr& object : scene.objects)
-            m_objects.push_back(object);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            (void)objects[i]->setRotation(objects[i].get(), {0.3f, 1.0f, 0.1f}, 0.01f + 0.001f * static_cast<float>(i % 7));
     }
-
-    // With `culling`, meshes whose box lies out of view are not drawn.
-    void draw(const Viewport& viewport, bool culling)
-    {
-        glClearColor(0.06f, 0.09f, 0.16f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glUseProgram(m_program);
-        const Matrix4 viewProjection = viewport.projection() * viewport.view();
-        for (std::size_t i = 0; i < m_meshes.size(); ++i) {
-            const Matrix4 matrix = viewProjection * m_objects[i]->worldTransform();
-            if (culling && gl::outsideView(m_meshes[i]->box(), matrix))
-                continue;
-            glUniformMatrix4fv(m_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
-            glBindVertexArray(m_meshes[i]->vertexArray(false));
-            glDrawElements(GL_TRIANGLES, m_counts[i], GL_UNSIGNED_INT, nullptr);
-        }
-        glBindVertexArray(0);
-    }
-
-    ~Floor() { glDeleteProgram(m_program); }
-    Floor(const Floor&) = delete;
-    Floor& operator=(const Floor&) = delete;
-
-private:
-    GLuint m_program = 0;
-    GLint m_matrix = -1;
-    std::vector<std::unique_ptr<gl::GpuMesh>> m_meshes;
-    std::vector<GLsizei> m_counts;
-    std::vector<FramePtr> m_objects;
 };
 
-constexpr double sliceSeconds = 0.1;
+// A fixed number of the renderer's frames, or of the floor's, and nothing
+// else, to profile (valgrind --tool=callgrind counts the same instructions
+// run after run where a clock wanders): FRAMES frames, standing still or spinning.
+int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, bool ofFloor, long frames);
 
-template <typename Draw>
-double framesPerSecond(double seconds, Draw&& draw, int& frames)
+int run(double seconds, bool profiling, bool profileSpinning, bool profileFloor, long frames)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    double elapsed = 0.0;
-    int drawn = 0;
-    while (elapsed < seconds) {
-        draw();
-        glFinish(); // the frame is done when its pixels are
-        ++drawn;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    frames += drawn;
-    return drawn / elapsed;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
-// The renderer's and the floor's frame rates, and the median of their
-// slice pairs' ratios.
-struct Measurement {
-    double renderer = 0.0;
-    double floor = 0.0;
-    double ratio = 0.0;
-};
-
-int run(double seconds)
-{
-    auto context = headless::HeadlessContext::create(width, height);
-    if (!context) {
-        std::fprintf(stderr, "render_bench: %s\n", context.error().message.c_str());
+    const auto opened = bench::openBenchDevice("render_bench");
+    if (!opened)
         return 1;
-    }
-    auto created = gl::Device::create(width, height, (*context)->framebuffer());
-    if (!created) {
-        std::fprintf(stderr, "render_bench: %s\n", created.error().message.c_str());
-        return 1;
-    }
-    gl::Device& device = **created;
-    // As the program sets its device up.
-    (void)device.setRenderMode(0x23u);
-    (void)device.setTextureQuality(gl::TextureQuality::linear);
-    (void)device.setShadeMode(ShadeMode::phong);
+    const auto& context = opened->context;
+    gl::Device& device = *opened->device;
 
     Scene scene;
     Viewport viewport(scene.camera, width, height);
     (void)viewport.setBack(400.0f);
-    Floor floor(scene);
+    if (profiling)
+        return profile(device, scene, viewport, profileSpinning, profileFloor, frames);
+    bench::Floor floor(scene.meshes, scene.objects);
     std::printf("%s, %s\n%d objects, %zu triangles, 8 lights + ambient, fog, %d textured, %d translucent, %dx%d\n",
-                (*context)->renderer().c_str(), (*context)->version().c_str(), objectCount, scene.triangles,
+                context->renderer().c_str(), context->version().c_str(), objectCount, scene.triangles,
                 objectCount / 2, objectCount / 10, width, height);
 
     bool spinning = false;
@@ -308,11 +211,8 @@ int run(double seconds)
 
     for (const bool spin : {false, true}) {
         spinning = spin;
-        if (spin) {
-            for (std::size_t i = 0; i < scene.objects.size(); ++i)
-                (void)scene.objects[i]->setRotation(scene.objects[i].get(), {0.3f, 1.0f, 0.1f},
-                                                    0.01f + 0.001f * static_cast<float>(i % 7));
-        }
+        if (spin)
+            scene.spin();
         std::printf("%s\n", spin ? "every object spinning:" : "standing still:");
         // Both ways, so that objects out of view have their caches too.
         for (const bool culling : {false, true}) {
@@ -332,32 +232,20 @@ int run(double seconds)
         auto measure = [&](bool rendererCulls, bool floorLeavesOut) {
             device.setFrustumCulling(rendererCulls);
             floorCulls = floorLeavesOut;
-            std::vector<double> renderer;
-            std::vector<double> plain;
-            std::vector<double> ratios;
-            const int slices = std::max(1, static_cast<int>(seconds / (2.0 * sliceSeconds)));
-            for (int slice = 0; slice < slices; ++slice) {
-                bench::resetAllocationCount();
-                bench::countAllocations(true);
-                const double rate = framesPerSecond(sliceSeconds, renderFrame, renderedFrames);
-                bench::countAllocations(false);
-                renderer.push_back(rate);
-                allocations += bench::allocationCount();
-                int floorFrames = 0;
-                plain.push_back(framesPerSecond(sliceSeconds, drawFloor, floorFrames));
-                ratios.push_back(renderer.back() / plain.back());
-            }
+            const bench::Measurement measured = bench::measurePaired(seconds, renderFrame, drawFloor);
+            allocations += measured.allocations;
+            renderedFrames += measured.rendererFrames;
             (rendererCulls ? culled : all) = device.lastFrame();
-            return Measurement{median(renderer), median(plain), median(ratios)};
+            return measured;
         };
-        const Measurement everything = measure(false, false);
-        const Measurement leavingOut = measure(true, false);
-        const Measurement bothLeavingOut = measure(true, true);
+        const bench::Measurement everything = measure(false, false);
+        const bench::Measurement leavingOut = measure(true, false);
+        const bench::Measurement bothLeavingOut = measure(true, true);
 
-        std::printf("  renderer, everything drawn: %.1f fps (%zu draws, %zu triangles, %zu objects lit a frame, early flushes: %zu)\n",
-                    everything.renderer, all.drawCalls, all.triangles, all.meshesLit, all.earlyFlushes);
-        std::printf("  renderer, out of view left out: %.1f fps (%zu draws, %zu triangles, %zu objects lit, %zu left out a frame)\n",
-                    leavingOut.renderer, culled.drawCalls, culled.triangles, culled.meshesLit, culled.objectsCulled);
+        std::printf("  renderer, everything drawn: %.1f fps (%zu draws, %zu triangles, %zu objects lit and kept a frame, %zu lit while drawn, early flushes: %zu)\n",
+                    everything.renderer, all.drawCalls, all.triangles, all.meshesLit, all.meshesLitWhileDrawn, all.earlyFlushes);
+        std::printf("  renderer, out of view left out: %.1f fps (%zu draws, %zu triangles, %zu objects lit and kept, %zu lit while drawn, %zu left out a frame)\n",
+                    leavingOut.renderer, culled.drawCalls, culled.triangles, culled.meshesLit, culled.meshesLitWhileDrawn, culled.objectsCulled);
         std::printf("  floor:    %.1f fps (%d draws a frame); leaving out what is out of view: %.1f fps\n",
                     everything.floor, objectCount, bothLeavingOut.floor);
         // The target is the still scene's. Spinning, the renderer lights every
@@ -371,11 +259,51 @@ int run(double seconds)
     return 0;
 }
 
+void drawFrame(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, bench::Floor* floor)
+{
+    if (spin)
+        (void)scene.root->move(1.0f);
+    if (floor) {
+        floor->draw(viewport, false);
+    } else {
+        (void)device.renderFrame(*scene.root, viewport);
+        (void)device.update();
+    }
+    glFinish();
+}
+
+// Kept out of line for callgrind's --toggle-collect=*profiledFrames*: the
+// frames after the warm ones, without the programs' compiling.
+[[gnu::noinline]] void profiledFrames(gl::Device& device, Scene& scene, Viewport& viewport, bool spin,
+                                      bench::Floor* floor, long frames)
+{
+    for (long frame = 0; frame < frames; ++frame)
+        drawFrame(device, scene, viewport, spin, floor);
+}
+
+int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, bool ofFloor, long frames)
+{
+    if (spin)
+        scene.spin();
+    std::unique_ptr<bench::Floor> floor = ofFloor ? std::make_unique<bench::Floor>(scene.meshes, scene.objects) : nullptr;
+    for (int warm = 0; warm < 10; ++warm) // the programs made, the caches full
+        drawFrame(device, scene, viewport, spin, floor.get());
+    profiledFrames(device, scene, viewport, spin, floor.get(), frames);
+    std::printf("%ld frames %s%s, pixels %016llx\n", frames, spin ? "spinning" : "standing still",
+                ofFloor ? " (floor)" : "", static_cast<unsigned long long>(bench::pixelHash()));
+    return 0;
+}
+
 } // namespace
 } // namespace tessarine::engine
 
+// usage: render_bench [SECONDS_PER_CASE]
+//        render_bench --profile still|spinning FRAMES [floor]
 int main(int argc, char** argv)
 {
+    if (argc > 3 && std::string(argv[1]) == "--profile")
+        return tessarine::engine::run(0.0, true, std::string(argv[2]) == "spinning",
+                                      argc > 4 && std::string(argv[4]) == "floor", std::atol(argv[3]));
     const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
-    return tessarine::engine::run(seconds > 0.0 ? seconds : 6.0);
+    return tessarine::engine::run(seconds > 0.0 ? seconds : 6.0, false, false, false, 0);
 }

@@ -21,7 +21,8 @@
 // every face, with its plane's normal. Wireframe draws the polygons' edges.
 // Colours lit per vertex or face are kept from frame to frame and worked
 // out again only for objects whose mesh, place, materials or lights changed,
-// or the camera for highlights (lit_vertices.h).
+// or the camera for highlights; a small object for which that holds frame
+// after frame is lit as it is drawn, to the same colours (lit_vertices.h).
 // Faces are seen from the front only. Objects whose box lies out of view are
 // left out before anything else is done for them. A frame of many triangles
 // is handed to the driver once a third of them are drawn, so that a
@@ -65,7 +66,8 @@ struct FrameStats {
     std::size_t meshUploads = 0;
     std::size_t textureUploads = 0;
     std::size_t lightsLeftOut = 0;
-    std::size_t meshesLit = 0; // objects whose per-vertex lighting was worked out again
+    std::size_t meshesLit = 0; // objects whose per-vertex lighting was worked out again and kept
+    std::size_t meshesLitWhileDrawn = 0; // objects lit per vertex or face as they were drawn, moving on
     std::size_t objectsCulled = 0; // objects left out because their box lies out of view
     std::size_t earlyFlushes = 0;  // times part of the frame went to the rasterizer before its end
 };

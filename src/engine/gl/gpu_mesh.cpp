@@ -3,6 +3,8 @@
 
 #include "engine/gl/gpu_mesh.h"
 
+#include "engine/gl/instance_data.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -39,6 +41,21 @@ struct CornerKeyHash {
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
 };
+
+// The four attributes of GpuVertex, from the bound array buffer into the bound vertex array.
+void pointVertexAttributes()
+{
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, color)));
+}
 
 } // namespace
 
@@ -81,6 +98,8 @@ void GpuMesh::release()
     for (Form* form : {&m_smooth, &m_flat}) {
         if (form->vertexArray != 0)
             glDeleteVertexArrays(1, &form->vertexArray);
+        if (form->instancedArray != 0)
+            glDeleteVertexArrays(1, &form->instancedArray);
         if (form->vertexBuffer != 0)
             glDeleteBuffers(1, &form->vertexBuffer);
         if (form->indexBuffer != 0)
@@ -261,16 +280,7 @@ void GpuMesh::buildForm(const MeshBuilder& mesh, bool flat, Form& form)
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, triangleBytes, form.triangles.data());
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, triangleBytes, lineBytes, lines.data());
 
-    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-    auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, color)));
+    pointVertexAttributes();
     glBindVertexArray(0);
 
     // Opaque batches never need their triangles again.
@@ -281,6 +291,21 @@ void GpuMesh::buildForm(const MeshBuilder& mesh, bool flat, Form& form)
         form.triangles.clear();
         form.triangles.shrink_to_fit();
     }
+}
+
+GLuint GpuMesh::instancedVertexArray(bool flat)
+{
+    vertexArray(flat);
+    Form& form = flat ? m_flat : m_smooth;
+    if (form.instancedArray == 0 && form.vertexArray != 0) {
+        glGenVertexArrays(1, &form.instancedArray);
+        glBindVertexArray(form.instancedArray);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, form.indexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, form.vertexBuffer);
+        pointVertexAttributes();
+        enableInstanceAttributes();
+    }
+    return form.instancedArray;
 }
 
 GLuint GpuMesh::makeLitVertexArray(bool flat, GLuint litBuffer) const

@@ -70,6 +70,10 @@ public:
     // a form made by vertexArray, and two vec4 a vertex (diffuse, highlight)
     // from `litBuffer` as attributes 4 and 5; the caller deletes it.
     GLuint makeLitVertexArray(bool flat, GLuint litBuffer) const;
+    // The vertex array of a form made by vertexArray with the instance
+    // attributes on too (instance_data.h), made when first asked for; the
+    // instance attributes are pointed at their records before each draw.
+    GLuint instancedVertexArray(bool flat);
 
     // Writes the triangles of batch `index` into its index range, farthest
     // first as seen through `modelView` (camera-space depth), unless they
@@ -87,6 +91,7 @@ public:
 private:
     struct Form {
         GLuint vertexArray = 0;
+        GLuint instancedArray = 0;
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
         GLsizei vertexCount = 0;

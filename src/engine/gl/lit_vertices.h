@@ -8,7 +8,11 @@
 // one thread that issues the draws, and lighting a vertex by eight lights
 // costs several times drawing it. The device lights an object again only
 // when what its colours depend on has changed (LitKey), which in most frames
-// of a show is true of few objects or none.
+// of a show is true of few objects or none. A small object whose colours
+// changed in the frame before too is taken to move on: it is lit while
+// drawn instead (shader_program.h: drawLit), which spares a light draw of
+// its own for colours that would hold for one frame, and lit into the
+// buffer again once it stands still.
 
 #include "engine/gl/gpu_mesh.h"
 #include "engine/math.h"
@@ -53,8 +57,10 @@ public:
     GLuint buffer() const { return m_buffer; }
     GLuint vertexArray() const { return m_vertexArray; }
 
-    LitKey key;                 // what the buffer was lit with
-    std::uint64_t lastUsed = 0; // the frame that drew it last, for clean-up
+    LitKey key;                   // what the object was lit with last
+    bool holdsKey = false;        // the buffer holds key's colours (not when lit while drawn)
+    std::uint64_t keyChanged = 0; // the frame in which key last changed
+    std::uint64_t lastUsed = 0;   // the frame that drew it last, for clean-up
 
 private:
     GLuint m_buffer = 0;

@@ -116,9 +116,23 @@ layout(location = 4) in vec4 a_diffuse;
 layout(location = 5) in vec4 a_highlight;
 #endif
 
-uniform mat4 u_modelView;
 uniform mat4 u_projection;
-uniform mat3 u_normalMatrix;
+#ifdef INSTANCED
+// One object's matrices an instance (instance_data.h).
+layout(location = 4) in mat4 a_world;
+layout(location = 8) in mat4 a_modelView;
+layout(location = 12) in mat3 a_normalMatrix;
+#define MODEL_VIEW a_modelView
+#define NORMAL_MATRIX a_normalMatrix
+#define WORLD a_world
+#else
+uniform mat4 u_modelView;
+uniform mat3 u_normalMatrix; // to camera space; lighting in world space: to world space
+uniform mat4 u_world;
+#define MODEL_VIEW u_modelView
+#define NORMAL_MATRIX u_normalMatrix
+#define WORLD u_world
+#endif
 
 #ifdef TEXTURED
 out vec2 v_uv;
@@ -137,9 +151,9 @@ INTERPOLATION out vec4 v_color;
 
 void main()
 {
-    vec4 position = u_modelView * vec4(a_position, 1.0);
+    vec4 position = MODEL_VIEW * vec4(a_position, 1.0);
 #ifndef PRELIT
-    vec3 normal = u_normalMatrix * a_normal;
+    vec3 normal = NORMAL_MATRIX * a_normal;
 #endif
     gl_Position = u_projection * position;
     float fog = visibility(position.z);
@@ -155,6 +169,12 @@ void main()
 #ifdef PRELIT
     vec4 diffuse = a_diffuse;
     vec3 highlight = a_highlight.xyz;
+#elif defined(LIGHT_IN_WORLD)
+    // Word for word the light program's, so that the colours are its own.
+    vec3 lightAt = (WORLD * vec4(a_position, 1.0)).xyz;
+    vec4 diffuse;
+    vec3 highlight;
+    shade(lightAt, normal, a_color, diffuse, highlight);
 #else
     vec4 diffuse;
     vec3 highlight;
@@ -260,16 +280,21 @@ std::string preamble(const ProgramKind& kind)
         text += "#define PER_PIXEL\n";
     if (kind.role == ProgramRole::drawPrelit)
         text += "#define PRELIT\n";
-    text += kind.role == ProgramRole::light ? "#define EYE u_eye\nuniform vec3 u_eye;\n" : "#define EYE vec3(0.0)\n";
+    const bool inWorld = kind.role == ProgramRole::light || kind.role == ProgramRole::drawLit;
+    if (kind.role == ProgramRole::drawLit)
+        text += "#define LIGHT_IN_WORLD\n";
+    if (kind.role == ProgramRole::drawLit && kind.instanced)
+        text += "#define INSTANCED\n";
+    text += inWorld ? "#define EYE u_eye\nuniform vec3 u_eye;\n" : "#define EYE vec3(0.0)\n";
     text += mode == ShadeMode::flat ? "#define INTERPOLATION flat\n" : "#define INTERPOLATION smooth\n";
     // llvmpipe runs both sides of a branch on a uniform for every vertex, so
     // a light program for batches without highlights is made without them.
-    const bool highlights = kind.role != ProgramRole::light || kind.highlights;
+    const bool highlights = !inWorld || kind.highlights;
     text += highlights ? "#define HIGHLIGHTS true\n" : "#define HIGHLIGHTS false\n";
     text += "#define ADD_LIGHTS";
     for (int i = 0; i < kind.lightCount; ++i) {
-        // Drawing programs take every light in its full form; light programs the forms they were made for.
-        const std::uint64_t form = kind.role == ProgramRole::light ? lightForm(kind.lightForms, i) : lightFormFull;
+        // Drawing programs take every light in its full form; those that light in world space the forms they were made for.
+        const std::uint64_t form = inWorld ? lightForm(kind.lightForms, i) : lightFormFull;
         auto flag = [form](std::uint64_t bit) { return (form & bit) != 0 ? "true" : "false"; };
         text += " addLight(" + std::to_string(i) + ", " + flag(lightFormPositional) + ", " +
                 flag(lightFormAttenuated) + ", " + flag(lightFormCone) + ", position, n, eye, sum, highlight);";
@@ -334,6 +359,7 @@ base::Result<ShaderProgram> link(ShaderProgram& program, std::initializer_list<G
     program.fogColor = glGetUniformLocation(p, "u_fogColor");
     program.fogParams = glGetUniformLocation(p, "u_fogParams");
     program.eye = glGetUniformLocation(p, "u_eye");
+    program.world = glGetUniformLocation(p, "u_world");
     glUseProgram(p);
     glUniform1i(program.sampler, 0);
     glUniform1i(program.lit, 1); // light programs always light; draws set their own

@@ -8,6 +8,10 @@
 // a buffer by transform feedback, in world space, and a prelit program draws
 // with them for as long as nothing they depend on changes (lit_vertices.h);
 // light programs are also made for the forms of their lights (lightForm).
+// A drawLit program lights and draws in one pass, for an object that moves
+// every frame (kept colours would be of no use): its lighting is the light
+// program's, in world space with the same uniforms, so its colours are the
+// ones a light program would have written.
 
 #include "base/result.h"
 #include "engine/gl/device.h"
@@ -39,13 +43,15 @@ struct ShaderProgram {
     GLint sampler = -1;
     GLint fogColor = -1;
     GLint fogParams = -1;
-    GLint eye = -1; // light programs: the camera's position in world space
+    GLint eye = -1;   // light programs: the camera's position in world space
+    GLint world = -1; // drawing lit in world space: the mesh to world space
 };
 
 enum class ProgramRole {
     draw,       // lights (or not) and draws, in camera space
     drawPrelit, // draws with the lit colours of vertex attributes 4 and 5
     light,      // writes lit colours for transform feedback, draws nothing
+    drawLit,    // lights per face or vertex as a light program does, and draws
 };
 
 // What each light of a light program takes part in, three bits a light:
@@ -70,9 +76,10 @@ struct ProgramKind {
     int lightCount = 0; // 0 to maxLights
     bool textured = false;
     ProgramRole role = ProgramRole::draw;
-    std::uint64_t lightForms = 0; // light programs: each light's form (lightForm)
-    bool highlights = true;       // light programs: whether they add specular highlights
+    std::uint64_t lightForms = 0; // light and drawLit programs: each light's form (lightForm)
+    bool highlights = true;       // light and drawLit programs: whether they add specular highlights
     int fogMode = 0;              // drawing programs: 0 off, 1 linear, 2 exponential, 3 exponential squared
+    bool instanced = false;       // drawLit programs: the matrices come an instance at a time (instance_data.h)
 };
 
 // Compiles and links one program; the message of a failure carries the driver's log.

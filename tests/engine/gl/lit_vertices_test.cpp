@@ -84,12 +84,9 @@ TEST_P(LitSceneChange, LightsAgainExactlyWhenItMatters)
     const auto kept = renderPixels();
     EXPECT_EQ(m_device->lastFrame().meshesLit, c.litAgain ? 1u : 0u);
 
-    auto fresh = Device::create(side, side, m_context->framebuffer());
-    ASSERT_TRUE(fresh) << fresh.error().message;
-    ASSERT_EQ((*fresh)->setRenderMode(0x23u), ok);
-    ASSERT_EQ((*fresh)->setShadeMode(ShadeMode::phong), ok);
-    ASSERT_EQ((*fresh)->setTextureQuality(TextureQuality::linear), ok);
-    ASSERT_EQ((*fresh)->renderFrame(*m_root, *m_viewport), ok);
+    const auto fresh = makeDevice();
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->renderFrame(*m_root, *m_viewport), ok);
     const auto reference = m_context->readPixels();
     for (const auto& [x, y] : {std::pair{centre, centre}, std::pair{centre - 12, centre - 12},
                                std::pair{centre + 12, centre + 12}, std::pair{centre + 12, centre - 12}})
@@ -134,6 +131,75 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Parts& p) { p.camera->setPosition(nullptr, 0.3f, 0.2f, -4.0f); }, true},
         ChangeCase{"nothing", true, [](Parts&) {}, false}),
     caseName<ChangeCase>);
+
+struct MovingCase {
+    const char* name;
+    bool shiny;
+    std::uint32_t shade; // the mesh's shade bits: flat or Gouraud
+};
+
+class MovingObject : public LitScene, public testing::WithParamInterface<MovingCase> {};
+
+// An object that moves frame after frame is lit as it is drawn instead of
+// into kept colours; when it stops, it is lit into them again. Both ways
+// must give the very same pixels.
+TEST_P(MovingObject, IsLitWhileDrawnToTheColoursKeptOnceItStops)
+{
+    const MovingCase& c = GetParam();
+    build(c.shiny);
+    m_parts.square->setQuality(0x080u | 0x008u | c.shade);
+    renderPixels();
+    m_parts.object->setPosition(nullptr, 0.2f, 0.1f, 0.0f);
+    renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 1u); // one change may be the last: kept
+    ASSERT_EQ(m_parts.object->addRotation(Combine::before, {0.0f, 1.0f, 0.2f}, 0.3f), ok);
+    const auto moving = renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 0u);
+    EXPECT_EQ(m_device->lastFrame().meshesLitWhileDrawn, 1u);
+    const auto stopped = renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 1u);
+    EXPECT_EQ(m_device->lastFrame().meshesLitWhileDrawn, 0u);
+    EXPECT_GT(at(stopped, centre, centre).g, 60);
+    EXPECT_EQ(moving, stopped);
+    renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lighting, MovingObject,
+                         testing::Values(MovingCase{"gouraud", false, 0x001u}, MovingCase{"gouraudShiny", true, 0x001u},
+                                         MovingCase{"flat", false, 0x000u}, MovingCase{"flatShiny", true, 0x000u}),
+                         caseName<MovingCase>);
+
+// A big mesh that moves on is lit into kept colours every frame all the
+// same: lighting while drawing pays for small meshes only.
+TEST_F(LitScene, ABigMovingMeshKeepsBeingLitBeforeItIsDrawn)
+{
+    build(false);
+    constexpr int cells = 12; // 13 × 13 vertices
+    auto grid = MeshBuilder::create();
+    for (int y = 0; y <= cells; ++y)
+        for (int x = 0; x <= cells; ++x)
+            (void)grid->addVertex({-1.0f + 2.0f * static_cast<float>(x) / cells, -1.0f + 2.0f * static_cast<float>(y) / cells, 0.0f});
+    auto corner = [](int x, int y) { return static_cast<std::uint32_t>(y * (cells + 1) + x); };
+    for (int y = 0; y < cells; ++y) {
+        for (int x = 0; x < cells; ++x) {
+            Face face; // clockwise seen from the camera
+            for (const std::uint32_t v : {corner(x, y), corner(x, y + 1), corner(x + 1, y + 1), corner(x + 1, y)})
+                face.corners.push_back({v});
+            face.color = 0xFFFFFFFFu;
+            ASSERT_EQ(grid->addFace(std::move(face)), ok);
+        }
+    }
+    grid->setQuality(0x080u | 0x008u | 0x001u); // Gouraud, lit, solid
+    const FramePtr moving = show(grid, {0.0f, 0.0f, 1.0f});
+    renderPixels();
+    for (int step = 1; step <= 3; ++step) {
+        moving->setPosition(nullptr, 0.1f * static_cast<float>(step), 0.0f, 1.0f);
+        renderPixels();
+        EXPECT_EQ(m_device->lastFrame().meshesLit, 1u);
+        EXPECT_EQ(m_device->lastFrame().meshesLitWhileDrawn, 0u);
+    }
+}
 
 // Batches with highlights and without are lit by programs of their own;
 // in one mesh each must keep to its own. Black faces: only highlights show.

@@ -58,18 +58,28 @@ protected:
             GTEST_SKIP() << context.error().message;
         ASSERT_TRUE(context) << context.error().message;
         m_context = std::move(*context);
-        auto device = Device::create(side, side, m_context->framebuffer());
-        ASSERT_TRUE(device) << device.error().message;
-        m_device = std::move(*device);
-        ASSERT_EQ(m_device->setRenderMode(0x23u), ok);
-        ASSERT_EQ(m_device->setShadeMode(ShadeMode::phong), ok);
-        ASSERT_EQ(m_device->setTextureQuality(TextureQuality::linear), ok);
+        m_device = makeDevice();
+        ASSERT_TRUE(m_device);
 
         m_root = Frame::create();
         m_root->setSceneBackground(background);
         m_camera = Frame::create(*m_root);
         m_camera->setPosition(m_root.get(), 0.0f, 0.0f, -5.0f);
         m_viewport = std::make_unique<Viewport>(m_camera, side, side);
+    }
+
+    // A device on the context set up as the program sets its own; null,
+    // with the test failed, if it cannot be made.
+    std::unique_ptr<Device> makeDevice()
+    {
+        auto device = Device::create(side, side, m_context->framebuffer());
+        EXPECT_TRUE(device) << device.error().message;
+        if (!device)
+            return nullptr;
+        EXPECT_EQ((*device)->setRenderMode(0x23u), ok);
+        EXPECT_EQ((*device)->setShadeMode(ShadeMode::phong), ok);
+        EXPECT_EQ((*device)->setTextureQuality(TextureQuality::linear), ok);
+        return std::move(*device);
     }
 
     // Draws one frame as the program does and reads it back, rows from the top.

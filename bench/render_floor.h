@@ -1,0 +1,79 @@
+#pragma once
+// What the renderer's benchmarks measure it against: the floor, the
+// renderer's own vertex and index buffers drawn by the plainest loop OpenGL
+// allows (one shader, one draw per object, nothing else changed between
+// draws), with the objects' matrices of the same frame; and the harness
+// that takes turns between the two in slices of a tenth of a second, so
+// that a pair measured side by side sees the same machine (its speed
+// wanders over seconds: other work, a shared host).
+
+#include "engine/frame.h"
+#include "engine/gl/device.h"
+#include "engine/headless/headless_context.h"
+#include "engine/gl/gpu_mesh.h"
+#include "engine/mesh_builder.h"
+#include "engine/viewport.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace tessarine::bench {
+
+// The headless context at the benchmarks' size and a device on it, set up
+// as the program sets its own.
+struct BenchDevice {
+    std::unique_ptr<engine::headless::HeadlessContext> context;
+    std::unique_ptr<engine::gl::Device> device;
+};
+inline constexpr int benchWidth = 800;
+inline constexpr int benchHeight = 600;
+// Null, with the reason on standard error after `program`'s name, if either cannot be made.
+std::unique_ptr<BenchDevice> openBenchDevice(const char* program);
+
+class Floor {
+public:
+    // `meshes[i]` is drawn with `objects[i]`'s world transform; objects that
+    // share a mesh share its buffers, as in the renderer.
+    Floor(const std::vector<engine::MeshBuilderPtr>& meshes, const std::vector<engine::FramePtr>& objects);
+    ~Floor();
+    Floor(const Floor&) = delete;
+    Floor& operator=(const Floor&) = delete;
+
+    // With `culling`, meshes whose box lies out of view are not drawn.
+    void draw(const engine::Viewport& viewport, bool culling);
+
+private:
+    GLuint m_program = 0;
+    GLint m_matrix = -1;
+    std::vector<std::unique_ptr<engine::gl::GpuMesh>> m_meshes;
+    std::vector<GLsizei> m_counts;
+    std::vector<std::size_t> m_objectMesh;
+    std::vector<engine::FramePtr> m_objects;
+};
+
+// A hash of the back buffer's pixels, to tell two builds' pictures apart.
+std::uint64_t pixelHash();
+
+// The renderer's and the floor's frame rates (medians over the slices), the
+// median of their slice pairs' ratios, and the heap allocations counted
+// over the renderer's frames.
+struct Measurement {
+    double renderer = 0.0;
+    double floor = 0.0;
+    double ratio = 0.0;
+    std::size_t allocations = 0;
+    int rendererFrames = 0;
+};
+
+// Each call of a function draws one frame; the frame counts as done once
+// glFinish returns.
+Measurement measurePaired(double seconds, const std::function<void()>& renderFrame,
+                          const std::function<void()>& drawFloor);
+
+} // namespace tessarine::bench
