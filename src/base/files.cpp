@@ -1,11 +1,12 @@
 #include "base/files.h"
 
+#include "base/replacing_file.h"
+
 #include <fcntl.h>    // Required for: open(), O_* flags
 #include <sys/stat.h> // Required for: fstat(), mkdir()
 #include <unistd.h>   // Required for: pread(), write(), fsync(), close()
 
 #include <cerrno>
-#include <cstdio> // Required for: rename()
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -86,36 +87,12 @@ Result<Bytes> readWholeFile(const std::filesystem::path& path, std::size_t maxSi
 
 Status replaceFile(const std::filesystem::path& path, ByteView content)
 {
-    const std::string target = path.string();
-    // Hidden and in the same folder, so the rename never crosses a file system.
-    std::string temporary = path.parent_path().string();
-    if (!temporary.empty())
-        temporary += '/';
-    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
-    // temporaries of a chained operator+.
-    temporary += '.';
-    temporary += path.filename().string();
-    temporary += ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return systemError("cannot create a file beside", target);
-    // The data must be on disk before the rename makes it the file.
-    bool written = writeAll(fd, content) && ::fsync(fd) == 0;
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return systemError("cannot write", temporary, error);
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        return systemError("cannot replace", target, error);
-    }
-    return {};
+    Result<ReplacingFile> file = ReplacingFile::create(path);
+    if (!file)
+        return file.error();
+    if (!file->append(content))
+        return file->error();
+    return file->commit();
 }
 
 Status makeFolders(const std::string& folder)

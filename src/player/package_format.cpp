@@ -68,16 +68,6 @@ base::Result<BodyLocation> bodyAt(PackageKind kind, std::uint64_t offset, std::u
     return BodyLocation{kind, offset, size};
 }
 
-ReadAt readFrom(base::ByteView file)
-{
-    return [file](std::uint64_t offset, base::MutableByteView out) {
-        if (offset > file.size() || out.size() > file.size() - offset)
-            return false;
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-        return true;
-    };
-}
-
 } // namespace
 
 void FileTable::add(std::int32_t number, std::string_view path)
@@ -135,24 +125,36 @@ void PackageBody::addFileTable(const FileTable& table)
     m_blocks.add(package_keys::fileTable, table.serialize());
 }
 
+base::Result<PackageIndex> parsePackageIndex(std::optional<base::ByteView> table, std::optional<base::ByteView> scenes,
+                                             std::optional<base::ByteView> settings)
+{
+    if (!table || !scenes || !settings)
+        return base::fail("the package body lacks its file table, list or settings");
+    PackageIndex index;
+    if (const base::Status status = index.files.parse(*table); !status)
+        return base::fail("the package's file table: " + status.message());
+    if (const base::Status status = index.scenes.parse(*scenes); !status)
+        return base::fail("the package's list of scenes: " + status.message());
+    base::Result<ListSettings> decoded = decodeListSettings(*settings);
+    if (!decoded)
+        return base::fail("the package's settings: " + decoded.error().message);
+    index.settings = std::move(*decoded);
+    return index;
+}
+
 base::Result<PackageBody> PackageBody::parseCompressed(base::ByteView body)
 {
     PackageBody parsed;
     if (const base::Status status = parsed.m_blocks.parseCompressed(body); !status)
         return base::fail(status.message());
-    const auto table = parsed.m_blocks.find(package_keys::fileTable);
-    const auto scenes = parsed.m_blocks.find(package_keys::sceneList);
-    const auto settings = parsed.m_blocks.find(package_keys::listSettings);
-    if (!table || !scenes || !settings)
-        return base::fail("the package body lacks its file table, list or settings");
-    if (const base::Status status = parsed.m_files.parse(*table); !status)
-        return base::fail("the package's file table: " + status.message());
-    if (const base::Status status = parsed.m_scenes.parse(*scenes); !status)
-        return base::fail("the package's list of scenes: " + status.message());
-    base::Result<ListSettings> decoded = decodeListSettings(*settings);
-    if (!decoded)
-        return base::fail("the package's settings: " + decoded.error().message);
-    parsed.m_settings = std::move(*decoded);
+    base::Result<PackageIndex> index =
+        parsePackageIndex(parsed.m_blocks.find(package_keys::fileTable), parsed.m_blocks.find(package_keys::sceneList),
+                          parsed.m_blocks.find(package_keys::listSettings));
+    if (!index)
+        return index.error();
+    parsed.m_files = std::move(index->files);
+    parsed.m_scenes = std::move(index->scenes);
+    parsed.m_settings = std::move(index->settings);
     return parsed;
 }
 
@@ -161,6 +163,28 @@ std::optional<base::ByteView> PackageBody::fileContent(std::int32_t number) cons
     if (number < 0 || number > package_keys::highestFileNumber)
         return std::nullopt;
     return m_blocks.find(package_keys::firstFile + number);
+}
+
+base::Bytes screensaverTail(std::uint32_t imageSize)
+{
+    base::Bytes tail;
+    appendU32(tail, imageSize);
+    return tail;
+}
+
+base::Bytes installerNameField(std::string_view showName)
+{
+    base::Bytes field(installerNameWidth);
+    base::storeText(field, 0, installerNameWidth, showName);
+    return field;
+}
+
+base::Bytes installerTail(InstallerKind kind, std::uint32_t stubSize)
+{
+    base::Bytes tail;
+    appendText(tail, kind == InstallerKind::Module ? moduleKindText : screensaverKindText);
+    appendU32(tail, stubSize);
+    return tail;
 }
 
 base::Result<base::Bytes> assembleScreensaver(base::ByteView image, base::ByteView body)
@@ -172,7 +196,7 @@ base::Result<base::Bytes> assembleScreensaver(base::ByteView image, base::ByteVi
     append(out, image);
     appendText(out, packageMarker);
     append(out, body);
-    appendU32(out, static_cast<std::uint32_t>(image.size()));
+    append(out, screensaverTail(static_cast<std::uint32_t>(image.size())));
     return out;
 }
 
@@ -193,13 +217,20 @@ base::Result<base::Bytes> assembleInstaller(base::ByteView stub, std::string_vie
     base::Bytes out;
     out.reserve(stub.size() + installerNameWidth + payload.size() + installerTailSize);
     append(out, stub);
-    const std::size_t nameOffset = out.size();
-    out.resize(nameOffset + installerNameWidth);
-    base::storeText(out, nameOffset, installerNameWidth, showName);
+    append(out, installerNameField(showName));
     append(out, payload);
-    appendText(out, kind == InstallerKind::Module ? moduleKindText : screensaverKindText);
-    appendU32(out, static_cast<std::uint32_t>(stub.size()));
+    append(out, installerTail(kind, static_cast<std::uint32_t>(stub.size())));
     return out;
+}
+
+ReadAt readFrom(base::ByteView bytes)
+{
+    return [bytes](std::uint64_t offset, base::MutableByteView out) {
+        if (offset > bytes.size() || out.size() > bytes.size() - offset)
+            return false;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+    };
 }
 
 base::Result<BodyLocation> locatePackageBody(std::uint64_t fileSize, const ReadAt& readAt)

@@ -70,6 +70,16 @@ inline constexpr std::int32_t firstFile = 10; // file number k is block 10 + k
 inline constexpr std::int32_t highestFileNumber = std::numeric_limits<std::int32_t>::max() - firstFile;
 } // namespace package_keys
 
+// What a body must hold besides its files, taken from their blocks; a
+// block missing or not whole is refused.
+struct PackageIndex {
+    SceneList scenes;
+    ListSettings settings;
+    FileTable files;
+};
+base::Result<PackageIndex> parsePackageIndex(std::optional<base::ByteView> table, std::optional<base::ByteView> scenes,
+                                             std::optional<base::ByteView> settings);
+
 // The body in its slot order: the list (1), its settings (2), the file
 // contents (10 + k, ascending k), the file table (0) last, after the files
 // that failed were taken out of it.
@@ -111,6 +121,11 @@ enum class PackageKind { Screensaver, Module };
 enum class InstallerKind { Screensaver, Module }; // "SCR", "MOD"
 
 base::Result<base::Bytes> assembleScreensaver(base::ByteView image, base::ByteView body);
+// The parts around a body, for a writer that streams the image and body
+// instead of assembling the file in memory.
+base::Bytes screensaverTail(std::uint32_t imageSize);
+base::Bytes installerNameField(std::string_view showName);
+base::Bytes installerTail(InstallerKind kind, std::uint32_t stubSize);
 base::Bytes assembleModule(base::ByteView body);
 base::Result<base::Bytes> assembleInstaller(base::ByteView stub, std::string_view showName,
                                             base::ByteView payload, InstallerKind kind);
@@ -132,6 +147,9 @@ struct InstallerLocation {
 
 // Reads `out.size()` bytes at an offset; false when they are not there.
 using ReadAt = std::function<bool(std::uint64_t offset, base::MutableByteView out)>;
+
+// Reads from bytes in memory.
+ReadAt readFrom(base::ByteView bytes);
 
 // "SCR01" at offset 0 is a module (body from 5); otherwise the screensaver tail.
 base::Result<BodyLocation> locatePackageBody(std::uint64_t fileSize, const ReadAt& readAt);

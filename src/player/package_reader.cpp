@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "base/files.h"
+#include "storage/compressed_container_reader.h"
 
 #include <fcntl.h>    // Required for: open(), openat(), O_* flags
 #include <stdio.h>    // Required for: renameat()
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -45,49 +47,234 @@ private:
     int m_error = 0;
 };
 
-// A fresh file of our own in the folder, then a rename over `name`: whatever
-// stood under that name (a link, a file with other links to it) is replaced
-// as a directory entry and never opened.
-base::Status writeInFolder(const FolderHandle& folder, const std::string& name, std::int32_t number,
-                           base::ByteView content)
+base::Error systemError(const std::string& what, int error)
 {
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = ".extract-" + std::to_string(number) + "-" + std::to_string(attempt);
-        fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
+    return base::fail(what + ": " + std::strerror(error));
+}
+
+struct Temporary {
+    int fd;
+    std::string name;
+};
+
+// A fresh file of our own in the folder, which a rename later puts over
+// its name: whatever stood under that name (a link, a file with other links
+// to it) is replaced as a directory entry and never opened.
+base::Result<Temporary> createTemporary(const FolderHandle& folder, std::int32_t number)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = ".extract-" + std::to_string(number) + "-" + std::to_string(attempt);
+        const int fd =
+            ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            return Temporary{fd, std::move(temporary)};
+        if (errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        return base::fail(std::string("cannot create a file in the folder: ") + std::strerror(errno));
-    bool written = base::writeAll(fd, content);
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::renameat(folder.fd(), temporary.c_str(), folder.fd(), name.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
+    return systemError("cannot create a file in the folder", errno);
+}
+
+// Closes the temporary file; false (errno set) when its last writes failed.
+bool closeTemporary(Temporary& temporary)
+{
+    return ::close(std::exchange(temporary.fd, -1)) == 0;
+}
+
+base::Status renameInto(const FolderHandle& folder, const std::string& temporary, const std::string& name)
+{
+    if (::renameat(folder.fd(), temporary.c_str(), folder.fd(), name.c_str()) != 0) {
+        const int error = errno;
         ::unlinkat(folder.fd(), temporary.c_str(), 0);
-        return base::fail(std::string("cannot write: ") + std::strerror(error));
+        return systemError("cannot write", error);
     }
     return {};
 }
 
-base::Result<LoadedPackage> loadBody(PackageKind kind, base::ByteView bodyBytes, const std::string& tempFolder,
-                                     bool settingsOnly)
+base::Status writeInFolder(const FolderHandle& folder, const std::string& name, std::int32_t number,
+                           base::ByteView content)
 {
-    base::Result<PackageBody> body = PackageBody::parseCompressed(bodyBytes);
-    if (!body)
-        return body.error();
-    if (const FolderHandle folder(tempFolder); folder.fd() < 0)
+    base::Result<Temporary> temporary = createTemporary(folder, number);
+    if (!temporary)
+        return temporary.error();
+    bool written = base::writeAll(temporary->fd, content);
+    int error = written ? 0 : errno;
+    if (!closeTemporary(*temporary) && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlinkat(folder.fd(), temporary->name.c_str(), 0);
+        return systemError("cannot write", error);
+    }
+    return renameInto(folder, temporary->name, name);
+}
+
+bool wanted(std::int32_t number, bool settingsOnly)
+{
+    return !settingsOnly || number == FileTable::authorInfoNumber || number == FileTable::soundNumber;
+}
+
+// Which entries of the table are written, and under which names.
+std::vector<ExtractedFile> planExtraction(const FileTable& table, const std::function<bool(std::int32_t)>& hasContent,
+                                          bool settingsOnly)
+{
+    std::vector<ExtractedFile> report;
+    // Lower-cased name -> index in `report` of the highest number seen with content.
+    std::map<std::string, std::size_t> winners;
+    for (const FileTable::Entry& entry : table.entries()) {
+        if (!wanted(entry.number, settingsOnly))
+            continue;
+        ExtractedFile& file = report.emplace_back(ExtractedFile{entry.number, entry.path, {}, Outcome::Written, {}});
+        base::Result<std::string> name = extractionName(entry.path);
+        if (!name) {
+            file.outcome = Outcome::Refused;
+            file.reason = name.error().message;
+            continue;
+        }
+        file.name = *name;
+        if (!hasContent(entry.number)) {
+            file.outcome = Outcome::Missing;
+            file.reason = "the package holds no content for file " + std::to_string(entry.number);
+            continue;
+        }
+        const auto [it, first] = winners.try_emplace(base::lowerAscii(file.name), report.size() - 1);
+        if (!first && report[it->second].number <= entry.number)
+            it->second = report.size() - 1;
+    }
+
+    for (ExtractedFile& file : report) {
+        if (file.outcome != Outcome::Written)
+            continue;
+        const ExtractedFile& winner = report[winners.at(base::lowerAscii(file.name))];
+        if (&winner != &file) {
+            file.outcome = Outcome::Superseded;
+            file.reason = "file " + std::to_string(winner.number) + " of the same name is written instead";
+        }
+    }
+    return report;
+}
+
+template <typename Put>
+void writeWinners(std::vector<ExtractedFile>& report, Put put)
+{
+    for (ExtractedFile& file : report) {
+        if (file.outcome != Outcome::Written)
+            continue;
+        if (const base::Status status = put(file); !status) {
+            file.outcome = Outcome::Refused;
+            file.reason = status.message();
+        }
+    }
+}
+
+// The body as it inflates: the list, its settings and the file table kept,
+// every wanted file's bytes written straight into a temporary file of the
+// folder. Only once the whole layout has read are the files renamed to
+// their names; whatever is left is removed with this object, so a body
+// that breaks off writes nothing.
+class StreamedExtraction final : public storage::BlockVisitor {
+public:
+    StreamedExtraction(const FolderHandle& folder, bool settingsOnly) : m_folder(folder), m_settingsOnly(settingsOnly) {}
+    StreamedExtraction(const StreamedExtraction&) = delete;
+    StreamedExtraction& operator=(const StreamedExtraction&) = delete;
+    ~StreamedExtraction() override
+    {
+        if (m_current.fd >= 0)
+            closeTemporary(m_current);
+        for (const auto& [number, name] : m_temporaries)
+            ::unlinkat(m_folder.fd(), name.c_str(), 0);
+    }
+
+    base::Status beginBlock(std::int32_t key, std::size_t) override
+    {
+        m_kept = nullptr;
+        // As in a parsed container, the first block of a key is the one found.
+        if (key == package_keys::fileTable || key == package_keys::sceneList || key == package_keys::listSettings) {
+            std::optional<base::Bytes>& kept = m_index[key];
+            if (!kept) {
+                kept.emplace();
+                m_kept = &*kept;
+            }
+            return {};
+        }
+        if (key < package_keys::firstFile)
+            return {};
+        const std::int32_t number = key - package_keys::firstFile;
+        if (!wanted(number, m_settingsOnly) || m_temporaries.contains(number))
+            return {};
+        base::Result<Temporary> temporary = createTemporary(m_folder, number);
+        if (!temporary)
+            return temporary.error();
+        m_current = *temporary;
+        m_temporaries.emplace(number, m_current.name);
+        return {};
+    }
+
+    base::Status blockBytes(base::ByteView bytes) override
+    {
+        if (m_kept)
+            m_kept->insert(m_kept->end(), bytes.begin(), bytes.end());
+        if (m_current.fd >= 0 && !base::writeAll(m_current.fd, bytes))
+            return systemError("cannot write", errno);
+        return {};
+    }
+
+    base::Status endBlock() override
+    {
+        m_kept = nullptr;
+        if (m_current.fd >= 0 && !closeTemporary(m_current))
+            return systemError("cannot write", errno);
+        return {};
+    }
+
+    base::Result<PackageIndex> index() const
+    {
+        const auto block = [this](std::int32_t key) -> std::optional<base::ByteView> {
+            const auto it = m_index.find(key);
+            if (it == m_index.end() || !it->second)
+                return std::nullopt;
+            return base::ByteView(*it->second);
+        };
+        return parsePackageIndex(block(package_keys::fileTable), block(package_keys::sceneList),
+                                 block(package_keys::listSettings));
+    }
+
+    std::vector<ExtractedFile> extract(const FileTable& table)
+    {
+        std::vector<ExtractedFile> report = planExtraction(
+            table, [this](std::int32_t number) { return m_temporaries.contains(number); }, m_settingsOnly);
+        writeWinners(report, [this](const ExtractedFile& file) {
+            const auto it = m_temporaries.find(file.number);
+            const std::string temporary = it->second;
+            m_temporaries.erase(it);
+            return renameInto(m_folder, temporary, file.name);
+        });
+        return report;
+    }
+
+private:
+    const FolderHandle& m_folder;
+    bool m_settingsOnly;
+    std::map<std::int32_t, std::optional<base::Bytes>> m_index;
+    std::map<std::int32_t, std::string> m_temporaries; // file number -> its temporary name
+    base::Bytes* m_kept = nullptr;
+    Temporary m_current{-1, {}};
+};
+
+base::Result<LoadedPackage> loadBody(PackageKind kind, std::uint64_t size, const storage::CompressedReadAt& readAt,
+                                     const std::string& tempFolder, bool settingsOnly)
+{
+    const FolderHandle folder(tempFolder);
+    if (folder.fd() < 0)
         return base::fail("cannot open the folder " + tempFolder + ": " + std::strerror(folder.error()));
-    LoadedPackage loaded{kind, body->scenes(), body->settings(), body->fileTable(), {}};
-    loaded.extracted = extractPackageFiles(*body, tempFolder, settingsOnly);
+    StreamedExtraction extraction(folder, settingsOnly);
+    if (const base::Status status = storage::readCompressedContainer(size, readAt, extraction); !status)
+        return base::fail(status.message());
+    base::Result<PackageIndex> index = extraction.index();
+    if (!index)
+        return index.error();
+    LoadedPackage loaded{kind, std::move(index->scenes), std::move(index->settings), std::move(index->files), {}};
+    loaded.extracted = extraction.extract(loaded.files);
     return loaded;
 }
 
@@ -107,52 +294,14 @@ base::Result<std::string> extractionName(std::string_view storedPath)
 
 std::vector<ExtractedFile> extractPackageFiles(const PackageBody& body, const std::string& folder, bool settingsOnly)
 {
-    std::vector<ExtractedFile> report;
-    // Lower-cased name -> index in `report` of the highest number seen with content.
-    std::map<std::string, std::size_t> winners;
-    for (const FileTable::Entry& entry : body.fileTable().entries()) {
-        if (settingsOnly && entry.number != FileTable::authorInfoNumber && entry.number != FileTable::soundNumber)
-            continue;
-        ExtractedFile& file = report.emplace_back(ExtractedFile{entry.number, entry.path, {}, Outcome::Written, {}});
-        base::Result<std::string> name = extractionName(entry.path);
-        if (!name) {
-            file.outcome = Outcome::Refused;
-            file.reason = name.error().message;
-            continue;
-        }
-        file.name = *name;
-        if (!body.fileContent(entry.number)) {
-            file.outcome = Outcome::Missing;
-            file.reason = "the package holds no content for file " + std::to_string(entry.number);
-            continue;
-        }
-        const auto [it, first] = winners.try_emplace(base::lowerAscii(file.name), report.size() - 1);
-        if (!first && report[it->second].number <= entry.number)
-            it->second = report.size() - 1;
-    }
-
-    for (ExtractedFile& file : report) {
-        if (file.outcome != Outcome::Written)
-            continue;
-        const ExtractedFile& winner = report[winners.at(base::lowerAscii(file.name))];
-        if (&winner != &file) {
-            file.outcome = Outcome::Superseded;
-            file.reason = "file " + std::to_string(winner.number) + " of the same name is written instead";
-        }
-    }
-
+    std::vector<ExtractedFile> report = planExtraction(
+        body.fileTable(), [&body](std::int32_t number) { return body.fileContent(number).has_value(); }, settingsOnly);
     const FolderHandle handle(folder);
-    for (ExtractedFile& file : report) {
-        if (file.outcome != Outcome::Written)
-            continue;
-        base::Status status = handle.fd() < 0
-            ? base::Status(base::fail(std::string("cannot open the folder: ") + std::strerror(handle.error())))
-            : writeInFolder(handle, file.name, file.number, *body.fileContent(file.number));
-        if (!status) {
-            file.outcome = Outcome::Refused;
-            file.reason = status.message();
-        }
-    }
+    writeWinners(report, [&](const ExtractedFile& file) -> base::Status {
+        if (handle.fd() < 0)
+            return systemError("cannot open the folder", handle.error());
+        return writeInFolder(handle, file.name, file.number, *body.fileContent(file.number));
+    });
     return report;
 }
 
@@ -167,10 +316,12 @@ base::Result<LoadedPackage> loadPackage(const std::filesystem::path& path, const
         source.size(), [&source](std::uint64_t offset, base::MutableByteView out) { return source.readAt(offset, out); });
     if (!location)
         return location.error();
-    base::Bytes body(static_cast<std::size_t>(location->size));
-    if (!source.readAt(location->offset, body))
-        return base::fail("cannot read the package body of " + path.string());
-    return loadBody(location->kind, body, tempFolder, settingsOnly);
+    const std::uint64_t start = location->offset;
+    return loadBody(location->kind, location->size,
+                    [&source, start](std::uint64_t offset, base::MutableByteView out) {
+                        return source.readAt(start + offset, out);
+                    },
+                    tempFolder, settingsOnly);
 }
 
 base::Result<LoadedPackage> loadPackage(base::ByteView file, const std::string& tempFolder, bool settingsOnly)
@@ -180,7 +331,7 @@ base::Result<LoadedPackage> loadPackage(base::ByteView file, const std::string& 
         return location.error();
     const base::ByteView body = file.subspan(static_cast<std::size_t>(location->offset),
                                              static_cast<std::size_t>(location->size));
-    return loadBody(location->kind, body, tempFolder, settingsOnly);
+    return loadBody(location->kind, body.size(), readFrom(body), tempFolder, settingsOnly);
 }
 
 } // namespace tessarine::player

@@ -1,8 +1,8 @@
 #include "storage/block_container.h"
 
+#include "storage/bounded_inflater.h"
+#include "storage/compressed_container_writer.h"
 #include "storage/counted_table.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <limits>
@@ -14,10 +14,6 @@ namespace tessarine::storage {
 namespace {
 
 constexpr std::size_t tableEntrySize = 8; // key (i32), size (i32)
-constexpr std::size_t fillerSize = 1000;   // zero bytes after the plain layout, part of the package format
-
-// Why inflation stopped; only the bytes it produced matter to the caller.
-enum class InflateEnd { Complete, OutputFull, InputEnded, Broken };
 
 struct Inflated {
     base::Bytes data;
@@ -25,63 +21,36 @@ struct Inflated {
     std::string reason;
 };
 
-// One-shot inflation of untrusted input into at most `limit` bytes. The output
+// Inflation of untrusted input into at most `limit` bytes. The output
 // buffer grows as data arrives instead of being sized from the header.
 Inflated inflateBounded(base::ByteView input, std::size_t limit)
 {
+    bool given = false;
+    BoundedInflater inflater(limit, [&]() -> base::ByteView {
+        if (given)
+            return {};
+        given = true;
+        return input;
+    });
     Inflated result;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        result.end = InflateEnd::Broken;
-        result.reason = "zlib could not start inflating";
-        return result;
-    }
-
-    constexpr std::size_t maxChunk = std::numeric_limits<uInt>::max();
-    std::size_t inputUsed = 0;
-    std::size_t capacity = std::min(limit, std::max<std::size_t>(input.size() * 4, 4096));
-    result.data.resize(capacity);
-    stream.next_out = result.data.data();
-    stream.avail_out = static_cast<uInt>(capacity);
-
-    for (;;) {
-        if (stream.avail_out == 0) {
-            if (result.data.size() >= limit) {
+    std::size_t produced = 0;
+    result.end = InflateEnd::Running;
+    while (inflater.end() == InflateEnd::Running) {
+        if (produced == result.data.size()) {
+            if (produced >= limit) {
                 result.end = InflateEnd::OutputFull;
                 break;
             }
-            const std::size_t produced = result.data.size();
-            const std::size_t grown = std::min({limit, produced * 2, produced + maxChunk});
-            result.data.resize(grown);
-            stream.next_out = result.data.data() + produced;
-            stream.avail_out = static_cast<uInt>(grown - produced);
+            const std::size_t start = std::max<std::size_t>(input.size() * 4, 4096);
+            result.data.resize(std::min(limit, produced == 0 ? start : produced * 2));
         }
-        if (stream.avail_in == 0 && inputUsed < input.size()) {
-            const std::size_t chunk = std::min(maxChunk, input.size() - inputUsed);
-            // zlib's input pointer is not const-qualified; it only reads through it.
-            stream.next_in = const_cast<Bytef*>(input.data() + inputUsed);
-            stream.avail_in = static_cast<uInt>(chunk);
-            inputUsed += chunk;
-        }
-        const int code = inflate(&stream, Z_NO_FLUSH);
-        if (code == Z_STREAM_END) {
-            result.end = InflateEnd::Complete;
-            break;
-        }
-        if (code == Z_OK)
-            continue;
-        if (code == Z_BUF_ERROR && stream.avail_out == 0)
-            continue; // output full: grow or stop at the limit above
-        if (code == Z_BUF_ERROR && stream.avail_in == 0 && inputUsed == input.size()) {
-            result.end = InflateEnd::InputEnded;
-            break;
-        }
-        result.end = InflateEnd::Broken;
-        result.reason = stream.msg != nullptr ? stream.msg : "zlib error " + std::to_string(code);
-        break;
+        produced += inflater.read(base::MutableByteView(result.data).subspan(produced));
     }
-    result.data.resize(result.data.size() - stream.avail_out);
-    inflateEnd(&stream);
+    result.data.resize(produced);
+    if (result.end == InflateEnd::Running) {
+        result.end = inflater.end();
+        result.reason = inflater.reason();
+    }
     return result;
 }
 
@@ -181,24 +150,24 @@ base::Status BlockContainer::parse(base::ByteView data)
 
 base::Result<base::Bytes> BlockContainer::serializeCompressed() const
 {
-    base::Bytes plain = serialize();
-    const std::size_t plainSize = plain.size();
-    // The capacity is computed in single precision as the format fixes it.
-    const float capacity = static_cast<float>(plainSize) * 1.1f + 16.0f;
-    if (capacity >= 4294967296.0f)
-        return base::fail("container of " + std::to_string(plainSize) + " bytes is too large to compress");
-    plain.resize(plainSize + fillerSize, 0);
-
-    uLongf compressedSize = compressBound(static_cast<uLong>(plain.size()));
-    base::Bytes out(8 + compressedSize);
-    const int code = compress(out.data() + 8, &compressedSize, plain.data(), static_cast<uLong>(plain.size()));
-    if (code != Z_OK)
-        return base::fail("zlib could not compress the container (error " + std::to_string(code) + ")");
-    if (compressedSize > std::numeric_limits<std::uint32_t>::max())
-        return base::fail("compressed container is too large");
-    out.resize(8 + compressedSize);
-    base::storeU32(out, 0, static_cast<std::uint32_t>(compressedSize));
-    base::storeU32(out, 4, static_cast<std::uint32_t>(capacity));
+    const std::vector<Block> live = blocks();
+    std::vector<BlockSize> sizes;
+    sizes.reserve(live.size());
+    for (const Block& block : live)
+        sizes.push_back({block.key, block.bytes.size()});
+    base::Bytes out(CompressedContainerWriter::headerSize);
+    CompressedContainerWriter writer(sizes, [&out](base::ByteView bytes) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return true;
+    });
+    for (const Block& block : live) {
+        if (const base::Status written = writer.write(block.bytes); !written)
+            return base::fail(written.message());
+    }
+    const auto header = writer.finish();
+    if (!header)
+        return header.error();
+    std::copy(header->begin(), header->end(), out.begin());
     return out;
 }
 
@@ -218,6 +187,7 @@ base::Status BlockContainer::parseCompressed(base::ByteView data)
         return status;
     std::string reason = "compressed container: " + status.message();
     switch (inflated.end) {
+    case InflateEnd::Running:
     case InflateEnd::Complete:
         break;
     case InflateEnd::OutputFull:

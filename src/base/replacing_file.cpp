@@ -1,0 +1,117 @@
+#include "base/replacing_file.h"
+
+#include "base/files.h"
+
+#include <fcntl.h>  // Required for: O_CLOEXEC
+#include <stdlib.h> // Required for: mkostemp()
+#include <unistd.h> // Required for: pwrite(), fsync(), close(), unlink()
+
+#include <cerrno>
+#include <cstdio> // Required for: rename()
+#include <cstring>
+#include <utility>
+
+namespace tessarine::base {
+namespace {
+
+Error systemError(const std::string& what, const std::string& path, int error)
+{
+    return fail(what + " " + path + ": " + std::strerror(error));
+}
+
+} // namespace
+
+Result<ReplacingFile> ReplacingFile::create(const std::filesystem::path& path)
+{
+    std::string target = path.string();
+    // Hidden and in the same folder, so the rename never crosses a file system.
+    std::string temporary = path.parent_path().string();
+    if (!temporary.empty())
+        temporary += '/';
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
+    // temporaries of a chained operator+.
+    temporary += '.';
+    temporary += path.filename().string();
+    temporary += ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return systemError("cannot create a file beside", target, errno);
+    return ReplacingFile(fd, std::move(temporary), std::move(target));
+}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_errno(other.m_errno), m_size(other.m_size),
+      m_temporary(std::move(other.m_temporary)), m_target(std::move(other.m_target))
+{
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    discard();
+}
+
+void ReplacingFile::discard()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    ::unlink(m_temporary.c_str());
+    m_fd = -1;
+}
+
+bool ReplacingFile::append(ByteView bytes)
+{
+    if (m_fd < 0 || !writeAll(m_fd, bytes)) {
+        m_errno = m_fd < 0 ? EBADF : errno;
+        return false;
+    }
+    m_size += bytes.size();
+    return true;
+}
+
+bool ReplacingFile::writeAt(std::uint64_t offset, ByteView bytes)
+{
+    std::size_t done = 0;
+    while (m_fd >= 0 && done < bytes.size()) {
+        const ssize_t put = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            m_errno = put == 0 ? ENOSPC : errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return m_fd >= 0;
+}
+
+Error ReplacingFile::error() const
+{
+    return systemError("cannot write", m_temporary, m_errno);
+}
+
+Status ReplacingFile::commit()
+{
+    if (m_fd < 0)
+        return fail("the file " + m_target + " was already given up");
+    // The data must be on disk before the rename makes it the file.
+    const int fd = std::exchange(m_fd, -1);
+    bool written = ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(m_temporary.c_str());
+        return systemError("cannot write", m_temporary, error);
+    }
+    if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        error = errno;
+        ::unlink(m_temporary.c_str());
+        return systemError("cannot replace", m_target, error);
+    }
+    return {};
+}
+
+} // namespace tessarine::base
