@@ -98,6 +98,16 @@ std::uint32_t parseWindowId(std::string_view text)
     return static_cast<std::uint32_t>(number);
 }
 
+int parseFrameRate(std::string_view text)
+{
+    int rate = 0;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, rate);
+    if (text.empty() || read.ec != std::errc{} || read.ptr != end || rate < 1 || rate > maxFrameRate)
+        return 0;
+    return rate;
+}
+
 HackArguments takeHackOptions(int argc, const char* const* argv)
 {
     HackArguments taken;
@@ -117,6 +127,9 @@ HackArguments takeHackOptions(int argc, const char* const* argv)
                 if (policy)
                     taken.options.screens = policy;
             }
+        } else if (isOption(argument, "frame-rate")) {
+            if (index + 1 < argc && argv[index + 1] != nullptr)
+                taken.options.frameRate = parseFrameRate(argv[++index]);
         } else if (isOption(argument, "window-id")) {
             if (index + 1 < argc && argv[index + 1] != nullptr)
                 taken.options.windowId = parseWindowId(argv[++index]);

@@ -64,6 +64,7 @@ struct HackOptions {
     // --screens span|mirror|each, --all-screens for mirror; none when not
     // given, and the show's own setting holds.
     std::optional<player::ScreenPolicy> screens;
+    int frameRate = 0;          // --frame-rate N: frames per second, 1 to 1000; 0: the screen's refresh rate
 };
 
 struct HackArguments {
@@ -77,6 +78,10 @@ struct HackArguments {
 // is no X window number (missing, zero, past 32 bits) is taken and ignored,
 // and so is a --screens word that names no policy.
 HackArguments takeHackOptions(int argc, const char* const* argv);
+
+// A frame rate as --frame-rate takes it; 0 for anything but 1 to maxFrameRate.
+inline constexpr int maxFrameRate = 1000;
+int parseFrameRate(std::string_view text);
 
 // An X window number as the framework writes it ("0x2a00007", "44040199");
 // 0 for anything else.

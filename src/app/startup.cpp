@@ -24,14 +24,16 @@ bool isRegularFile(const std::string& path)
 
 void printUsage(std::FILE* out)
 {
-    std::fputs("usage: tessarine [FILE.ss | --FILE.ss] [--root | --window-id ID] [--fps] [--screens span|mirror|each]\n\n"
+    std::fputs("usage: tessarine [FILE.ss | --FILE.ss] [--root | --window-id ID] [--fps] [--screens span|mirror|each]\n"
+               "                 [--frame-rate N]\n\n"
                "  (nothing)        start the editor\n"
                "  FILE.ss          play the module file\n"
                "  --FILE.ss        change the module file's player settings\n\n"
                "As a screensaver hack (XScreenSaver):\n"
                "  --root           draw into $XSCREENSAVER_WINDOW, else the root window\n"
                "  --window-id ID   draw into window ID (decimal, or hexadecimal after 0x)\n"
-               "  --fps            show the frame rate\n\n"
+               "  --fps            show the frame rate\n"
+               "  --frame-rate N   show N frames a second (1 to 1000), not the screen's rate\n\n"
                "On several monitors (a show of its own, not in a framework's window):\n"
                "  --screens span   one view over the whole desktop\n"
                "  --screens mirror the same picture on every screen (also --all-screens)\n"

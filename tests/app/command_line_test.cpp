@@ -150,6 +150,7 @@ TEST_P(TakeHackOptions, LeavesTheTailWithoutThem)
     EXPECT_EQ(taken.options.windowId, row.options.windowId);
     EXPECT_EQ(taken.options.showFps, row.options.showFps);
     EXPECT_EQ(taken.options.screens, row.options.screens);
+    EXPECT_EQ(taken.options.frameRate, row.options.frameRate);
     EXPECT_EQ(taken.rest, row.rest);
 }
 
@@ -172,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, TakeHackOptions, testing::Values(
     // An unknown word is taken with its option, as a bad window number is.
     HackCase{"ScreensUnknownWord", {"show", "--screens", "all", "/s"}, {}, {"show", "/s"}},
     HackCase{"ScreensWithoutWord", {"show", "--screens"}, {}, {"show"}},
+    HackCase{"FrameRate", {"show", "--frame-rate", "60", "a.ss"}, {false, 0, false, std::nullopt, 60}, {"show", "a.ss"}},
+    // A rate that is no whole number from 1 to 1000 is taken and leaves the screen's rate.
+    HackCase{"FrameRateZero", {"show", "-frame-rate", "0"}, {}, {"show"}},
+    HackCase{"FrameRateTooHigh", {"show", "--frame-rate", "1001"}, {}, {"show"}},
+    HackCase{"FrameRateNotANumber", {"show", "--frame-rate", "60fps"}, {}, {"show"}},
+    HackCase{"FrameRateWithoutValue", {"show", "--frame-rate"}, {}, {"show"}},
     // Only whole words: a module whose name starts like an option stays.
     HackCase{"LookAlikes", {"tessarine", "--rooted.ss", "root", "---fps"}, {}, {"tessarine", "--rooted.ss", "root", "---fps"}},
     HackCase{"PlayerLetterKept", {"show", "/c:1234"}, {}, {"show", "/c:1234"}}),

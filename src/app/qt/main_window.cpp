@@ -315,6 +315,8 @@ void MainWindow::openAnimationBar()
 
 void MainWindow::start()
 {
+    if (m_program.shell.playerMode && m_sceneView != nullptr)
+        m_sceneView->setFrameRate(m_program.hack.frameRate);
     if (m_program.shell.playerMode && showInHostWindow(m_program, *this))
         return;
     // On the screen the pointer is on, as the desktop starts programs.

@@ -10,8 +10,10 @@
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
+#include <chrono>
 
 namespace tessarine::app {
 
@@ -21,6 +23,11 @@ SceneView::SceneView(EditorShell& shell, QWidget* parent) : QOpenGLWidget(parent
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     m_time.start();
+    // A coarse timer may fire up to 5 % of its wait late, which at 60
+    // frames a second is most of a millisecond of jitter.
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 SceneView::~SceneView()
@@ -255,8 +262,22 @@ void SceneView::paintGL()
     painter.end();
     measureRate(m_shell.clock(), float(m_time.elapsed()));
     ++m_framesDrawn;
-    // The next frame as soon as this one is shown.
-    update();
+    scheduleNextFrame();
+}
+
+void SceneView::scheduleNextFrame()
+{
+    const QScreen* shown = screen();
+    m_pacer.setFrameRate(m_frameRate > 0.0 ? m_frameRate : shown != nullptr ? shown->refreshRate() : 0.0);
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    // The timer counts whole milliseconds: rounded to the nearest, a frame
+    // is off its deadline by half a millisecond at most, and the schedule
+    // keeps that from adding up.
+    const auto wait = std::chrono::round<std::chrono::milliseconds>(m_pacer.nextDeadline(now) - now);
+    if (wait <= std::chrono::milliseconds::zero())
+        update();
+    else
+        m_frameTimer.start(wait);
 }
 
 } // namespace tessarine::app

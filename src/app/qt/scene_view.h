@@ -2,18 +2,21 @@
 // The 3D view: an OpenGL widget that draws one frame after another through
 // the engine's device into a back buffer of the display mode's size, shows
 // that buffer scaled to fit the widget, and writes the status texts over
-// it. It keeps asking for the next frame as soon as one is shown, so the
-// scene runs as fast as the driver allows; Qt paints nothing while the
-// window is minimised, which is when no frames are wanted.
+// it. It asks for the next frame when the frame pacer says it is due: at
+// the screen's refresh rate, as a flip waiting for the vertical retrace
+// would show them, or at the rate set; Qt paints nothing while the window
+// is minimised, which is when no frames are wanted.
 
 #include "app/display_modes.h"
 #include "app/frame_clock.h"
+#include "app/frame_pacer.h"
 #include "engine/gl/device.h"
 
 #include <QElapsedTimer>
 #include <QFont>
 #include <QOpenGLWidget>
 #include <QStaticText>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +45,8 @@ public:
     // A point of the widget in back-buffer pixels.
     QPointF toBackBuffer(const QPointF& point) const;
 
+    // Frames per second to show; 0: the screen's refresh rate.
+    void setFrameRate(double framesPerSecond) { m_frameRate = framesPerSecond; }
     // The player's "Show FPS" setting.
     void setPlayerShowsFps(bool on) { m_playerShowsFps = on; }
     // Runs in every frame before the scene moves: video and procedural
@@ -75,6 +80,7 @@ private:
     void present();
     void resetStateForPainter();
     void drawStatusTexts(QPainter& painter);
+    void scheduleNextFrame();
     QRect targetRect() const;
 
     EditorShell& m_shell;
@@ -82,6 +88,9 @@ private:
     std::unique_ptr<engine::gl::Device> m_device;
     std::uint32_t m_savedQuality = engine::gl::defaultDeviceQuality;
     QElapsedTimer m_time;
+    FramePacer m_pacer;
+    QTimer m_frameTimer;
+    double m_frameRate = 0.0;
     int m_maxSide = 4096;
     bool m_failed = false;
     bool m_playerShowsFps = false;
