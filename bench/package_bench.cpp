@@ -16,6 +16,7 @@
 #include "storage/scene_file.h"
 #include "video_test_clip.h"
 
+#include <malloc.h> // Required for: malloc_trim()
 #include <zlib.h>
 
 #include <stdlib.h> // Required for: mkdtemp()
@@ -40,16 +41,18 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t megabyte = std::size_t{1} << 20;
 constexpr int meshCopies = 8;
 constexpr int randomFiles = 10;
-constexpr int textFiles = 15;
+constexpr int textFiles = 21;
 
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The kernel's peak of resident memory starts again from what is resident now.
+// The kernel's peak of resident memory starts again from what is resident
+// now, with the heap's free pages given back first.
 void resetPeak()
 {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -146,19 +149,16 @@ struct Step {
 };
 
 template <typename Run>
-Step measure(int runs, Run run)
+bool measure(Step& step, Run run)
 {
-    Step step;
-    for (int i = 0; i < runs; ++i) {
-        resetPeak();
-        const long before = statusKilobytes("VmRSS:");
-        const Clock::time_point start = Clock::now();
-        if (!run())
-            std::exit(1);
-        step.seconds = std::min(step.seconds, secondsSince(start));
-        step.peakKilobytes = std::max(step.peakKilobytes, statusKilobytes("VmHWM:") - before);
-    }
-    return step;
+    resetPeak();
+    const long before = statusKilobytes("VmRSS:");
+    const Clock::time_point start = Clock::now();
+    if (!run())
+        return false;
+    step.seconds = std::min(step.seconds, secondsSince(start));
+    step.peakKilobytes = std::max(step.peakKilobytes, statusKilobytes("VmHWM:") - before);
+    return true;
 }
 
 void print(const char* name, const Step& ours, double zlibSeconds, const char* zlibName, double plainMegabytes)
@@ -166,6 +166,23 @@ void print(const char* name, const Step& ours, double zlibSeconds, const char* z
     std::printf("%-8s %7.3f s %7.1f MB/s   zlib %-10s %7.3f s %7.1f MB/s   ratio %.2f   peak RSS +%.1f MB\n", name,
                 ours.seconds, plainMegabytes / ours.seconds, zlibName, zlibSeconds, plainMegabytes / zlibSeconds,
                 zlibSeconds / ours.seconds, static_cast<double>(ours.peakKilobytes) / 1024.0);
+}
+
+// The body's plain layout and its zero bytes, as zlib is given them.
+base::Bytes plainBytesOf(const fs::path& module)
+{
+    std::ifstream in(module, std::ios::binary);
+    const base::Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const base::Result<BodyLocation> location = findPackageBody(file);
+    if (!location)
+        return {};
+    const base::ByteView body = base::ByteView(file).subspan(location->offset, location->size);
+    const base::Result<PackageBody> parsed = PackageBody::parseCompressed(body);
+    if (!parsed)
+        return {};
+    base::Bytes plain = parsed->container().serialize();
+    plain.resize(plain.size() + 1000, 0);
+    return plain;
 }
 
 int run(int runs)
@@ -190,18 +207,16 @@ int run(int runs)
     const PackageSources sources{TESSARINE_PROGRAM_FOLDER, "", {}};
     const fs::path module = root / "bench.ss";
 
-    const Step build = measure(runs, [&] {
+    const auto build = [&] {
         base::RecordingUserInterface ui;
         if (makeModuleFile(module, scenes, settings, sources, ui))
             return true;
         for (const std::string& text : ui.texts(base::UiEventKind::Message))
             std::fprintf(stderr, "package_bench: %s\n", text.c_str());
         return false;
-    });
+    };
     std::size_t files = 0;
-    const Step extract = measure(runs, [&] {
-        fs::remove_all(temp);
-        fs::create_directories(temp);
+    const auto extract = [&] {
         const base::Result<LoadedPackage> loaded = loadPackage(module, temp.string() + "/", false);
         if (!loaded) {
             std::fprintf(stderr, "package_bench: %s\n", loaded.error().message.c_str());
@@ -209,36 +224,43 @@ int run(int runs)
         }
         files = loaded->extracted.size();
         return true;
-    });
+    };
+    if (!build())
+        return 1;
+    const base::Bytes plain = plainBytesOf(module);
+    if (plain.empty())
+        return 1;
 
-    // zlib alone on the same bytes, from memory to memory.
-    std::ifstream in(module, std::ios::binary);
-    const base::Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const base::Result<BodyLocation> location = findPackageBody(file);
-    const base::ByteView body = base::ByteView(file).subspan(location->offset, location->size);
-    const base::Result<PackageBody> parsed = PackageBody::parseCompressed(body);
-    base::Bytes plain = parsed->container().serialize();
-    plain.resize(plain.size() + 1000, 0);
-    double compressSeconds = 1e9;
-    double uncompressSeconds = 1e9;
+    // Turn about with zlib alone on the same bytes, memory to memory, so a
+    // machine busy at one moment slows both alike.
+    Step ours[2];
+    double zlibSeconds[2] = {1e9, 1e9};
+    uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
+    base::Bytes packed(packedSize);
+    base::Bytes unpacked(plain.size());
     for (int i = 0; i < runs; ++i) {
-        uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
-        base::Bytes packed(packedSize);
+        if (!measure(ours[0], build))
+            return 1;
+        packedSize = compressBound(static_cast<uLong>(plain.size()));
         Clock::time_point start = Clock::now();
         compress(packed.data(), &packedSize, plain.data(), static_cast<uLong>(plain.size()));
-        compressSeconds = std::min(compressSeconds, secondsSince(start));
-        uLongf unpackedSize = static_cast<uLong>(plain.size());
-        base::Bytes unpacked(unpackedSize);
+        zlibSeconds[0] = std::min(zlibSeconds[0], secondsSince(start));
+        if (!measure(ours[1], extract))
+            return 1;
+        // Emptied outside the timing: freeing the files' pages is no part of unpacking.
+        fs::remove_all(temp);
+        fs::create_directories(temp);
+        uLongf unpackedSize = static_cast<uLong>(unpacked.size());
         start = Clock::now();
         uncompress(unpacked.data(), &unpackedSize, packed.data(), packedSize);
-        uncompressSeconds = std::min(uncompressSeconds, secondsSince(start));
+        zlibSeconds[1] = std::min(zlibSeconds[1], secondsSince(start));
     }
 
     const double plainMegabytes = static_cast<double>(plain.size()) / static_cast<double>(megabyte);
     std::printf("package of %zu files: %.1f MB plain, %.1f MB compressed, %d runs, best of each\n", files,
-                plainMegabytes, static_cast<double>(location->size) / static_cast<double>(megabyte), runs);
-    print("build", build, compressSeconds, "compress", plainMegabytes);
-    print("extract", extract, uncompressSeconds, "uncompress", plainMegabytes);
+                plainMegabytes, static_cast<double>(fs::file_size(module)) / static_cast<double>(megabyte), runs);
+    print("build", ours[0], zlibSeconds[0], "compress", plainMegabytes);
+    print("extract", ours[1], zlibSeconds[1], "uncompress", plainMegabytes);
     fs::remove_all(root);
     return 0;
 }

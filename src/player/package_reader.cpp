@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "base/files.h"
+#include "player/background_writer.h"
 #include "storage/compressed_container_reader.h"
 
 #include <fcntl.h>    // Required for: open(), openat(), O_* flags
@@ -171,7 +172,7 @@ void writeWinners(std::vector<ExtractedFile>& report, Put put)
 // every wanted file's bytes written straight into a temporary file of the
 // folder. Only once the whole layout has read are the files renamed to
 // their names; whatever is left is removed with this object, so a body
-// that breaks off writes nothing.
+// that breaks off writes nothing. The writes run beside the inflation.
 class StreamedExtraction final : public storage::BlockVisitor {
 public:
     StreamedExtraction(const FolderHandle& folder, bool settingsOnly) : m_folder(folder), m_settingsOnly(settingsOnly) {}
@@ -180,7 +181,8 @@ public:
     ~StreamedExtraction() override
     {
         if (m_current.fd >= 0)
-            closeTemporary(m_current);
+            m_writer.close(std::exchange(m_current.fd, -1));
+        (void)m_writer.wait();
         for (const auto& [number, name] : m_temporaries)
             ::unlinkat(m_folder.fd(), name.c_str(), 0);
     }
@@ -214,16 +216,17 @@ public:
     {
         if (m_kept)
             m_kept->insert(m_kept->end(), bytes.begin(), bytes.end());
-        if (m_current.fd >= 0 && !base::writeAll(m_current.fd, bytes))
-            return systemError("cannot write", errno);
+        if (m_current.fd >= 0)
+            m_writer.write(m_current.fd, bytes);
         return {};
     }
 
     base::Status endBlock() override
     {
         m_kept = nullptr;
-        if (m_current.fd >= 0 && !closeTemporary(m_current))
-            return systemError("cannot write", errno);
+        if (m_current.fd < 0)
+            return {};
+        m_writer.close(std::exchange(m_current.fd, -1));
         return {};
     }
 
@@ -237,6 +240,14 @@ public:
         };
         return parsePackageIndex(block(package_keys::fileTable), block(package_keys::sceneList),
                                  block(package_keys::listSettings));
+    }
+
+    // Every file written whole and closed.
+    base::Status written()
+    {
+        if (const int error = m_writer.wait(); error != 0)
+            return systemError("cannot write", error);
+        return {};
     }
 
     std::vector<ExtractedFile> extract(const FileTable& table)
@@ -259,6 +270,7 @@ private:
     std::map<std::int32_t, std::string> m_temporaries; // file number -> its temporary name
     base::Bytes* m_kept = nullptr;
     Temporary m_current{-1, {}};
+    BackgroundWriter m_writer;
 };
 
 base::Result<LoadedPackage> loadBody(PackageKind kind, std::uint64_t size, const storage::CompressedReadAt& readAt,
@@ -269,6 +281,8 @@ base::Result<LoadedPackage> loadBody(PackageKind kind, std::uint64_t size, const
         return base::fail("cannot open the folder " + tempFolder + ": " + std::strerror(folder.error()));
     StreamedExtraction extraction(folder, settingsOnly);
     if (const base::Status status = storage::readCompressedContainer(size, readAt, extraction); !status)
+        return base::fail(status.message());
+    if (const base::Status status = extraction.written(); !status)
         return base::fail(status.message());
     base::Result<PackageIndex> index = extraction.index();
     if (!index)

@@ -90,6 +90,12 @@ std::string pathOf(base::ByteView block)
 
 bool isPictureExtension(const std::uint8_t* at)
 {
+    // Every byte of a mesh is asked: most start none of the three, and
+    // the cheap test of the first letter keeps the scan from costing more
+    // than reading the file.
+    const int first = at[0] | 0x20;
+    if (first != 'b' && first != 'j' && first != 'p')
+        return false;
     const std::string_view found(reinterpret_cast<const char*>(at), 3);
     return base::equalsIgnoreCase(found, "bmp") || base::equalsIgnoreCase(found, "jpg")
         || base::equalsIgnoreCase(found, "ppm");

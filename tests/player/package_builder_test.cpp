@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,32 @@ TEST_F(PackageBuilder, WritesEachKindInItsLayout)
     ASSERT_TRUE(module);
     EXPECT_EQ(module->kind, PackageKind::Module);
     EXPECT_EQ(module->offset, packageMarker.size());
+}
+
+// The output is streamed from the files; it must be the file that
+// assembling the body in memory makes, to the byte.
+TEST_F(PackageBuilder, StreamedOutputIsTheAssembledFile)
+{
+    ASSERT_TRUE(m_scenes.add(m_first));
+    ASSERT_TRUE(m_scenes.add(m_second));
+    const std::optional<PackageBody> body = build();
+    ASSERT_TRUE(body);
+    const base::Result<Bytes> compressed = body->serializeCompressed();
+    ASSERT_TRUE(compressed);
+    const Bytes module = assembleModule(*compressed);
+    const Bytes screensaver = *assembleScreensaver(readBytes(m_sources.programImage), *compressed);
+    const Bytes stub = readBytes(path("program/SSINST.dat"));
+
+    ASSERT_TRUE(makeModuleFile(path("out/show.ss"), m_scenes, m_settings, m_sources, m_ui));
+    EXPECT_EQ(readBytes(path("out/show.ss")), module);
+    ASSERT_TRUE(makePackage(OutputKind::ScreensaverOrDemo, m_scenes, m_settings, m_sources, m_ui));
+    EXPECT_EQ(readBytes(path("out/show.scr")), screensaver);
+    ASSERT_TRUE(makePackage(OutputKind::Installer, m_scenes, m_settings, m_sources, m_ui));
+    EXPECT_EQ(readBytes(path("out/show.exe")), *assembleInstaller(stub, "Show", screensaver, InstallerKind::Screensaver));
+    ASSERT_TRUE(makePackage(OutputKind::Module, m_scenes, m_settings, m_sources, m_ui));
+    EXPECT_EQ(readBytes(path("out/show.exe")), *assembleInstaller(stub, "Show", module, InstallerKind::Module));
+    // Nothing is left beside the output: each temporary file was renamed.
+    EXPECT_EQ(support::entriesUnder(path("out")), (std::set<std::string>{"show.exe", "show.scr", "show.ss"}));
 }
 
 TEST_F(PackageBuilder, TheInstallerKindsNeedTheirStub)
