@@ -7,7 +7,7 @@
 // costs, which a busy wait would show. Prints the mean and standard
 // deviation of the interval, a histogram of intervals and the CPU figures.
 //
-// usage: pacing_bench [FRAMES_PER_SECOND] [SECONDS]
+// usage: pacing_bench [FRAMES_PER_SECOND] [SECONDS]; 0 frames a second: the screen's rate
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_shell.h"
@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <stdlib.h> // Required for: mkdtemp(), setenv()
+#include <sys/resource.h> // Required for: getrusage()
 #include <time.h>   // Required for: clock_gettime()
 #include <unistd.h> // Required for: execvp()
 
@@ -43,6 +44,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 double threadCpuSeconds()
 {
@@ -89,7 +100,7 @@ void runFor(std::chrono::milliseconds time)
     loop.exec();
 }
 
-void report(const FrameWatch& watch, double seconds, double cpu, double rate)
+void report(const FrameWatch& watch, double seconds, double cpu, double processCpu, double rate)
 {
     std::vector<double> intervals;
     for (std::size_t i = 1; i < watch.starts().size(); ++i)
@@ -107,14 +118,16 @@ void report(const FrameWatch& watch, double seconds, double cpu, double rate)
         squares += (interval - mean) * (interval - mean);
     const double deviation = std::sqrt(squares / static_cast<double>(intervals.size()));
     const auto [least, most] = std::minmax_element(intervals.begin(), intervals.end());
-    std::printf("frame rate %.0f: %zu frames in %.1f s, interval mean %.3f ms, stddev %.3f ms, min %.3f, max %.3f\n",
-                rate, watch.starts().size(), seconds, mean, deviation, *least, *most);
+    const std::string asked = rate > 0.0 ? std::to_string(static_cast<int>(rate)) : std::string("of the screen");
+    std::printf("frame rate %s: %zu frames in %.1f s, interval mean %.3f ms, stddev %.3f ms, min %.3f, max %.3f\n",
+                asked.c_str(), watch.starts().size(), seconds, mean, deviation, *least, *most);
     std::printf("each frame takes %.3f ms to draw, compose and show (%.3f ms of the main thread's CPU)\n",
                 1000.0 * watch.frameTime() / static_cast<double>(watch.starts().size()),
                 1000.0 * watch.frameCpu() / static_cast<double>(watch.starts().size()));
     const double idle = cpu - watch.frameCpu();
     std::printf("main thread CPU %.1f %% of a core: %.1f %% drawing frames, %.1f %% between them\n",
                 100.0 * cpu / seconds, 100.0 * watch.frameCpu() / seconds, 100.0 * idle / seconds);
+    std::printf("the whole process (the renderer's threads too) %.1f %% of a core\n", 100.0 * processCpu / seconds);
     // One bucket a millisecond around the mean's; the rest gathered at the ends.
     constexpr int buckets = 13;
     const double first = std::floor(mean) - buckets / 2;
@@ -178,12 +191,14 @@ int run(double rate, int seconds)
                 FrameWatch watch(static_cast<std::size_t>(rate * seconds * 2 + 100));
                 window.installEventFilter(&watch);
                 const double cpu = threadCpuSeconds();
+                const double processCpu = processCpuSeconds();
                 const Clock::time_point start = Clock::now();
                 runFor(std::chrono::seconds(seconds));
                 const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
                 const double used = threadCpuSeconds() - cpu;
+                const double processUsed = processCpuSeconds() - processCpu;
                 window.removeEventFilter(&watch);
-                report(watch, elapsed, used, rate);
+                report(watch, elapsed, used, processUsed, rate);
                 measured = !watch.starts().empty();
                 QCoreApplication::exit(0);
             });
@@ -212,7 +227,13 @@ int main(int argc, char** argv)
         std::perror("pacing_bench: xvfb-run");
         return 1;
     }
-    const double rate = argc > 1 ? std::atof(argv[1]) : 60.0;
-    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    // Options meant for the other benchmarks of a run (--benchmark_filter=...) are not ours.
+    std::vector<const char*> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-')
+            numbers.push_back(argv[i]);
+    }
+    const double rate = numbers.size() > 0 ? std::atof(numbers[0]) : 60.0;
+    const int seconds = numbers.size() > 1 ? std::max(1, std::atoi(numbers[1])) : 10;
     return tessarine::app::run(rate, seconds);
 }

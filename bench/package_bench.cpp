@@ -270,6 +270,8 @@ int run(int runs)
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    // Options meant for the other benchmarks of a run (--benchmark_filter=...) are not ours.
+    const bool given = argc > 1 && argv[1][0] != '-';
+    const int runs = given ? std::max(1, std::atoi(argv[1])) : 3;
     return tessarine::player::run(runs);
 }
