@@ -1,12 +1,17 @@
 #pragma once
 // The package builder: "Make" in the scene manager. It gathers every scene
 // of the list with the files the scenes use, the author information and the
-// music into a PackageBody and writes it in one of the three output kinds.
+// music, and writes them as a package body in one of the three output kinds.
+// Only the sizes are taken first; each file is then read once, a piece at a
+// time, straight into deflate and the output, so a package of large files
+// never stands in memory (buildPackageBody, which answers the body itself,
+// is the exception).
 //
 // A refused build shows its message and leaves no output file. A gathered
 // file that is missing only drops its number from the file table. The
-// output is deleted first and written whole through a temporary file renamed
-// into place, so no half-written package is ever left under its name.
+// output is deleted first and written through a temporary file renamed
+// into place once whole, so no half-written package is ever left under its
+// name; a file that changes size while it is packed fails the build.
 // There is no "sound32.dll" step: our module music is linked in.
 
 #include "base/little_endian.h"
