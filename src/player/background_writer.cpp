@@ -42,31 +42,29 @@ void BackgroundWriter::queue(Task task)
     m_changed.notify_all();
 }
 
-void BackgroundWriter::write(int fd, base::ByteView bytes)
+base::MutableByteView BackgroundWriter::space(int fd)
 {
-    while (!bytes.empty()) {
-        if (m_current != noPiece && m_currentFd != fd) {
-            queue({m_currentFd, m_current});
-            m_current = noPiece;
-        }
-        if (m_current == noPiece) {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_free.empty(); });
-            m_current = m_free.front();
-            m_free.pop_front();
-            m_currentFd = fd;
-            m_sizes[m_current] = 0;
-        }
-        base::Bytes& piece = m_pieces[m_current];
-        std::size_t& size = m_sizes[m_current];
-        const std::size_t taken = std::min(bytes.size(), piece.size() - size);
-        std::copy_n(bytes.begin(), taken, piece.begin() + static_cast<std::ptrdiff_t>(size));
-        size += taken;
-        bytes = bytes.subspan(taken);
-        if (size == piece.size()) {
-            queue({fd, m_current});
-            m_current = noPiece;
-        }
+    if (m_current != noPiece && m_currentFd != fd) {
+        queue({m_currentFd, m_current});
+        m_current = noPiece;
+    }
+    if (m_current == noPiece) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_free.empty(); });
+        m_current = m_free.front();
+        m_free.pop_front();
+        m_currentFd = fd;
+        m_sizes[m_current] = 0;
+    }
+    return base::MutableByteView(m_pieces[m_current]).subspan(m_sizes[m_current]);
+}
+
+void BackgroundWriter::commit(int fd, std::size_t made)
+{
+    m_sizes[m_current] += made;
+    if (m_sizes[m_current] == m_pieces[m_current].size()) {
+        queue({fd, m_current});
+        m_current = noPiece;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writes and closes files on a thread of its own, so that the inflation of
 // a package goes on while the kernel copies the last piece into its file:
-// unpacking then costs little more than inflating. Pieces are copied into
+// unpacking then costs little more than inflating. The bytes are made in
 // a few buffers made once; a producer that gets ahead waits for a free one.
 
 #include "base/little_endian.h"
@@ -23,8 +23,11 @@ public:
     // Waits for what is queued.
     ~BackgroundWriter();
 
-    // The next bytes of the file `fd`, which is the writer's until closed.
-    void write(int fd, base::ByteView bytes);
+    // Room for the next bytes of the file `fd` (the writer's until closed)
+    // in a buffer of the writer, for a producer that makes them in place;
+    // commit says how many it made.
+    base::MutableByteView space(int fd);
+    void commit(int fd, std::size_t made);
     // Closes `fd` once its bytes are written.
     void close(int fd);
     // Waits until everything queued is done: 0, or the errno of the first

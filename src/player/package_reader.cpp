@@ -212,12 +212,18 @@ public:
         return {};
     }
 
+    // A file's bytes inflate straight into the writer's buffer.
+    base::MutableByteView blockSpace() override
+    {
+        return m_current.fd >= 0 ? m_writer.space(m_current.fd) : base::MutableByteView{};
+    }
+
     base::Status blockBytes(base::ByteView bytes) override
     {
         if (m_kept)
             m_kept->insert(m_kept->end(), bytes.begin(), bytes.end());
         if (m_current.fd >= 0)
-            m_writer.write(m_current.fd, bytes);
+            m_writer.commit(m_current.fd, bytes.size());
         return {};
     }
 

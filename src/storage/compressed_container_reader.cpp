@@ -82,15 +82,19 @@ private:
             if (base::Status status = m_visitor.beginBlock(key, size); !status)
                 return status;
         }
-        m_buffer.resize(std::min(outputChunk, std::max<std::size_t>(size, 1)));
         for (std::size_t left = size; left > 0;) {
-            const std::size_t want = std::min(left, m_buffer.size());
-            const std::size_t got = m_inflater.read(base::MutableByteView(m_buffer).first(want));
+            base::MutableByteView room = live ? m_visitor.blockSpace() : base::MutableByteView{};
+            if (room.empty()) {
+                m_buffer.resize(outputChunk);
+                room = m_buffer;
+            }
+            const std::size_t want = std::min(left, room.size());
+            const std::size_t got = m_inflater.read(room.first(want));
             if (got < want)
                 return broken(which + " of " + std::to_string(size) + " bytes runs past the end of the data");
             left -= got;
             if (live) {
-                if (base::Status status = m_visitor.blockBytes(base::ByteView(m_buffer).first(got)); !status)
+                if (base::Status status = m_visitor.blockBytes(room.first(got)); !status)
                     return status;
             }
         }

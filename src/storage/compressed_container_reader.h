@@ -20,7 +20,10 @@ class BlockVisitor {
 public:
     virtual ~BlockVisitor() = default;
     virtual base::Status beginBlock(std::int32_t key, std::size_t size) = 0;
-    // The next bytes of the block begun last.
+    // Where the next bytes of the block begun last may be inflated, to save
+    // a copy; empty for the reader's own buffer.
+    virtual base::MutableByteView blockSpace() { return {}; }
+    // The next bytes of the block begun last (in blockSpace's room when it had one).
     virtual base::Status blockBytes(base::ByteView bytes) = 0;
     virtual base::Status endBlock() = 0;
 };
