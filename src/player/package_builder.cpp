@@ -104,7 +104,7 @@ struct PackagePlan {
     std::vector<PlannedFile> files;
 };
 
-// Steps 5 and 6: every gathered file found, or its number dropped, and
+// Step 7: every gathered file found, or its number dropped, and
 // the whole kept within what a reader inflates. Only the sizes are taken
 // here: the contents are read once, as they are packed.
 std::optional<PackagePlan> planPackage(const PackageBody& body, const SceneList& scenes,
