@@ -261,14 +261,19 @@ TEST_F(PackageBuilder, StreamedOutputIsTheAssembledFile)
 
     ASSERT_TRUE(makeModuleFile(path("out/show.ss"), m_scenes, m_settings, m_sources, m_ui));
     EXPECT_EQ(readBytes(path("out/show.ss")), module);
-    ASSERT_TRUE(makePackage(OutputKind::ScreensaverOrDemo, m_scenes, m_settings, m_sources, m_ui));
-    EXPECT_EQ(readBytes(path("out/show.scr")), screensaver);
-    ASSERT_TRUE(makePackage(OutputKind::Installer, m_scenes, m_settings, m_sources, m_ui));
-    EXPECT_EQ(readBytes(path("out/show.exe")), *assembleInstaller(stub, "Show", screensaver, InstallerKind::Screensaver));
-    ASSERT_TRUE(makePackage(OutputKind::Module, m_scenes, m_settings, m_sources, m_ui));
-    EXPECT_EQ(readBytes(path("out/show.exe")), *assembleInstaller(stub, "Show", module, InstallerKind::Module));
-    // Nothing is left beside the output: each temporary file was renamed.
-    EXPECT_EQ(support::entriesUnder(path("out")), (std::set<std::string>{"show.exe", "show.scr", "show.ss"}));
+    const base::Result<std::string> demo = makePackage(OutputKind::ScreensaverOrDemo, m_scenes, m_settings, m_sources, m_ui);
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(readBytes(*demo), screensaver);
+    const base::Result<std::string> installer = makePackage(OutputKind::Installer, m_scenes, m_settings, m_sources, m_ui);
+    ASSERT_TRUE(installer);
+    EXPECT_EQ(readBytes(*installer), *assembleInstaller(stub, "Show", screensaver, InstallerKind::Screensaver));
+    const base::Result<std::string> moduleInstaller = makePackage(OutputKind::Module, m_scenes, m_settings, m_sources, m_ui);
+    ASSERT_TRUE(moduleInstaller);
+    EXPECT_EQ(readBytes(*moduleInstaller), *assembleInstaller(stub, "Show", module, InstallerKind::Module));
+    // Nothing is left beside the outputs: each temporary file was renamed.
+    const std::set<std::string> outputs{fs::path(*demo).filename().string(), fs::path(*installer).filename().string(),
+                                        "show.ss"};
+    EXPECT_EQ(support::entriesUnder(path("out")), outputs);
 }
 
 TEST_F(PackageBuilder, TheInstallerKindsNeedTheirStub)
