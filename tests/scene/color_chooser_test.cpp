@@ -1,7 +1,7 @@
 #include "scene/color_chooser.h"
 
 #include "scene/recording_color_chooser.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "scene/dialog_numbers.h"
 
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "scene/pictures.h"
 
 #include "scene/picture_dialogs.h"
-#include "texture_fixture.h"
+#include "support/texture_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -130,7 +130,7 @@ protected:
     {
         onNextDialog(std::move(act));
         QtObjectPropertiesDialog dialog(nullptr, context, *cube, materials, pictures);
-        scene::editObjectProperties(context, *cube, materials, dialog);
+        dialogs::editObjectProperties(context, *cube, materials, dialog);
     }
 
     base::RecordingUserInterface ui;

@@ -3,10 +3,10 @@
 // material, its spin, its texture and alpha pictures, the transparent
 // colour, the wrap with its tiles, origins, scrolling and axes, and the
 // named materials. The widgets show an ObjectPropertiesState and every
-// button runs its rule from scene/object_properties_dialog.h or
-// scene/named_materials.h on it; OK closes only when the rules accept.
+// button runs its rule from app/dialogs/object_properties_dialog.h or
+// app/dialogs/named_materials.h on it; OK closes only when the rules accept.
 
-#include "scene/object_properties_dialog.h"
+#include "app/dialogs/object_properties_dialog.h"
 
 class QWidget;
 
@@ -22,7 +22,7 @@ namespace tessarine::app {
 class EditorShell;
 class QtUserInterface;
 
-class QtObjectPropertiesDialog final : public scene::ObjectPropertiesDialog {
+class QtObjectPropertiesDialog final : public dialogs::ObjectPropertiesDialog {
 public:
     QtObjectPropertiesDialog(QWidget* owner, scene::SceneContext& context, scene::SceneObject& object,
                              storage::MaterialList& materials, scene::PictureDialogs& pictures)
@@ -30,7 +30,7 @@ public:
     {
     }
 
-    void exec(scene::ObjectPropertiesState& state) override;
+    void exec(dialogs::ObjectPropertiesState& state) override;
 
 private:
     QWidget* m_owner;

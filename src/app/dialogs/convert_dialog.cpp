@@ -1,4 +1,4 @@
-#include "storage/convert_dialog.h"
+#include "app/dialogs/convert_dialog.h"
 
 #include "base/child_process.h"
 #include "base/format.h"
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace tessarine::storage {
+namespace tessarine::app::dialogs {
 
 namespace fs = std::filesystem;
 
@@ -121,4 +121,4 @@ bool ConvertDialog::convert(std::string_view inputText, std::string_view outputT
     return true;
 }
 
-} // namespace tessarine::storage
+} // namespace tessarine::app::dialogs

@@ -16,9 +16,12 @@ class MaterialList;
 }
 
 namespace tessarine::scene {
+struct Scene;
+}
+
+namespace tessarine::app::dialogs {
 
 struct ObjectPropertiesState;
-struct Scene;
 
 // The names of the materials the list holds, in list box order.
 std::vector<std::string> sortedMaterialNames(const storage::MaterialList& list);
@@ -30,7 +33,7 @@ void refillMaterialNames(ObjectPropertiesState& state, const storage::MaterialLi
 void addNamedMaterial(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 void deleteNamedMaterial(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 void deleteAllNamedMaterials(ObjectPropertiesState& state, storage::MaterialList& list);
-void applyNamedMaterial(ObjectPropertiesState& state, const storage::MaterialList& list, const Scene& scene,
+void applyNamedMaterial(ObjectPropertiesState& state, const storage::MaterialList& list, const scene::Scene& scene,
                         base::UserInterface& ui);
 void renameNamedMaterial(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 
@@ -40,4 +43,4 @@ void mergeMaterialFile(ObjectPropertiesState& state, storage::MaterialList& list
 void loadMaterialFile(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 void saveMaterialFile(ObjectPropertiesState& state, const storage::MaterialList& list, base::UserInterface& ui);
 
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs

@@ -1,4 +1,4 @@
-#include "storage/convert_dialog.h"
+#include "app/dialogs/convert_dialog.h"
 
 #include "base/recording_user_interface.h"
 #include "support/scratch_folder.h"
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tessarine::storage {
+namespace tessarine::app::dialogs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,4 +181,4 @@ TEST(DefaultConverter, IsTheCommandLineToolBesideTheProgram)
 }
 
 } // namespace
-} // namespace tessarine::storage
+} // namespace tessarine::app::dialogs

@@ -1,15 +1,15 @@
-#include "scene/named_materials.h"
+#include "app/dialogs/named_materials.h"
 
+#include "app/dialogs/object_properties_dialog.h"
 #include "base/format.h"
 #include "base/paths.h"
 #include "scene/material_record.h"
-#include "scene/object_properties_dialog.h"
 #include "scene/textures.h"
 #include "storage/material_list.h"
 
 #include <algorithm>
 
-namespace tessarine::scene {
+namespace tessarine::app::dialogs {
 namespace {
 
 base::FileChooserRequest materialFileRequest(std::string title, base::FileChooserMode mode)
@@ -71,8 +71,8 @@ void addNamedMaterial(ObjectPropertiesState& state, storage::MaterialList& list,
     // What OK would keep, the chosen procedural texture included.
     readControls(state);
     if (state.textureSource > 0 && state.textureSource < state.textureSources.size())
-        setProceduralTexture(state.working, state.textureSources[state.textureSource].value);
-    if (list.addMaterial(encodeMaterialRecord(state.working), name) < 0)
+        scene::setProceduralTexture(state.working, state.textureSources[state.textureSource].value);
+    if (list.addMaterial(scene::encodeMaterialRecord(state.working), name) < 0)
         return;
     const std::string* selected = selectedName(state);
     const std::string keep = selected ? *selected : std::string();
@@ -105,7 +105,7 @@ void deleteAllNamedMaterials(ObjectPropertiesState& state, storage::MaterialList
     list.clear();
 }
 
-void applyNamedMaterial(ObjectPropertiesState& state, const storage::MaterialList& list, const Scene& scene,
+void applyNamedMaterial(ObjectPropertiesState& state, const storage::MaterialList& list, const scene::Scene& scene,
                         base::UserInterface& ui)
 {
     const std::string* selected = selectedName(state);
@@ -116,7 +116,7 @@ void applyNamedMaterial(ObjectPropertiesState& state, const storage::MaterialLis
     const auto record = list.record(list.findMaterial(*selected));
     if (!record)
         return;
-    state.working = decodeMaterialRecord(*record);
+    state.working = scene::decodeMaterialRecord(*record);
     showWorkingCopy(state, scene);
 }
 
@@ -171,4 +171,4 @@ void saveMaterialFile(ObjectPropertiesState& state, const storage::MaterialList&
     refillMaterialNames(state, list);
 }
 
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs

@@ -1,9 +1,9 @@
 // The "SCENESETUP" dialog's rules: what it shows, what acts at once, and
 // OK's steps with their refusals.
 
-#include "animation/scene_setup.h"
-#include "animation_fixture.h"
+#include "app/dialogs/scene_setup.h"
 #include "engine/light.h"
+#include "support/animation_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,14 @@
 #include <string>
 #include <vector>
 
-namespace tessarine::animation {
+namespace tessarine::app::dialogs {
 namespace {
+
+using animation::AnimationFixture;
+using animation::caseName;
+using animation::Grid;
+using animation::gridHidden;
+using animation::gridShown;
 
 class SceneSetup : public AnimationFixture {
 protected:
@@ -267,4 +273,4 @@ TEST_F(SceneSetup, CancelAfterARefusedOkKeepsTheFogColoursAndMusicOfThatOk)
 }
 
 } // namespace
-} // namespace tessarine::animation
+} // namespace tessarine::app::dialogs

@@ -11,8 +11,12 @@
 #include <string>
 
 namespace tessarine::scene {
-
 class ColorChooser;
+struct SceneContext;
+struct SceneLight;
+}
+
+namespace tessarine::app::dialogs {
 
 struct LightDialogState {
     std::string constantAttenuation;  // 1068, "%.3f"
@@ -36,10 +40,14 @@ public:
 LightDialogState openLightDialog(const engine::Light& light);
 
 // ">>": the colour chooser edits the working colour.
-void chooseWorkingColor(LightDialogState& state, ColorChooser& chooser);
+void chooseWorkingColor(LightDialogState& state, scene::ColorChooser& chooser);
 
 // OK: cone (whole degrees to radians), the three attenuations and the
 // working colour to the light. A field that is no number gives 0.
 void acceptLightDialog(const LightDialogState& state, engine::Light& light);
 
-} // namespace tessarine::scene
+// "Light Properties": the "LIGHT" dialog for point and spot lights, the
+// colour chooser alone for directional and parallel point lights.
+void editLight(scene::SceneContext& context, scene::SceneLight& light, LightDialog& dialog);
+
+} // namespace tessarine::app::dialogs

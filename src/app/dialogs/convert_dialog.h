@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessarine::storage {
+namespace tessarine::app::dialogs {
 
 struct Converter {
     std::string program;                // absolute path of the program to run
@@ -72,4 +72,4 @@ private:
 // The chooser's types: 3DS first, then the other formats the converter reads.
 std::vector<base::FileFilter> modelFileFilter();
 
-} // namespace tessarine::storage
+} // namespace tessarine::app::dialogs

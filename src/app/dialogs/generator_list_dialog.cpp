@@ -1,10 +1,10 @@
-#include "plugins/generator_list_dialog.h"
+#include "app/dialogs/generator_list_dialog.h"
 
 #include "plugins/plugin_search.h"
 
-namespace tessarine::plugins {
+namespace tessarine::app::dialogs {
 
-GeneratorListDialog::GeneratorListDialog(TextureGenerators& generators, PluginHost& host, base::UserInterface& ui)
+GeneratorListDialog::GeneratorListDialog(plugins::TextureGenerators& generators, plugins::PluginHost& host, base::UserInterface& ui)
     : m_generators(generators), m_host(host), m_ui(ui), m_available(host.availablePlugins())
 {
 }
@@ -19,7 +19,7 @@ std::vector<std::string> GeneratorListDialog::usedLines() const
 
 void GeneratorListDialog::selectLine(std::optional<std::size_t> line)
 {
-    const TextureGenerator* generator = line ? m_generators.generator(*line) : nullptr;
+    const plugins::TextureGenerator* generator = line ? m_generators.generator(*line) : nullptr;
     if (generator == nullptr) {
         m_selectedLine.reset();
         return;
@@ -107,4 +107,4 @@ void GeneratorListDialog::preview()
         m_generators.preview(*m_selectedLine);
 }
 
-} // namespace tessarine::plugins
+} // namespace tessarine::app::dialogs

@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace tessarine::animation {
+namespace tessarine::app::dialogs {
 
 struct SceneSetupState {
     engine::Color sceneColor = 0;   // "Scene Color" 1016, swatch 1012
@@ -37,10 +37,10 @@ struct SceneSetupState {
 // The colour buttons ">>". Only the grid's takes effect at once.
 enum class SetupColor { scene, ambient, fog, grid };
 
-SceneSetupState openSceneSetup(const scene::SceneContext& context, const Grid& grid);
+SceneSetupState openSceneSetup(const scene::SceneContext& context, const animation::Grid& grid);
 // The swatch colour of a button: the working colour, or the grid's own.
-engine::Color setupColor(const SceneSetupState& state, const Grid& grid, SetupColor which);
-void chooseSetupColor(scene::SceneContext& context, SceneSetupState& state, Grid& grid, SetupColor which);
+engine::Color setupColor(const SceneSetupState& state, const animation::Grid& grid, SetupColor which);
+void chooseSetupColor(scene::SceneContext& context, SceneSetupState& state, animation::Grid& grid, SetupColor which);
 // "Browse": the music file chooser, from the field's text.
 void browseMusic(scene::SceneContext& context, SceneSetupState& state);
 // "Play", "Stop", "Mono" and "Stereo".
@@ -48,6 +48,6 @@ void playSetupMusic(const SceneSetupState& state, music::MusicPlayer& music);
 void stopSetupMusic(music::MusicPlayer& music);
 void setSetupStereo(SceneSetupState& state, music::MusicPlayer& music, bool stereo);
 // OK: true when the dialog closes, false after a refusal.
-bool acceptSceneSetup(scene::SceneContext& context, const SceneSetupState& state, Grid& grid);
+bool acceptSceneSetup(scene::SceneContext& context, const SceneSetupState& state, animation::Grid& grid);
 
-} // namespace tessarine::animation
+} // namespace tessarine::app::dialogs

@@ -1,14 +1,16 @@
-#include "plugins/generator_list_dialog.h"
+#include "app/dialogs/generator_list_dialog.h"
 
-#include "plugin_test_support.h"
+#include "support/plugin_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tessarine::plugins {
+namespace tessarine::app::dialogs {
 namespace {
+
+using plugins::PluginFixture;
 
 class GeneratorListDialogTest : public PluginFixture {
 protected:
@@ -169,4 +171,4 @@ TEST_F(GeneratorListDialogTest, SetupAndPreviewReachTheSelectedGenerator)
 }
 
 } // namespace
-} // namespace tessarine::plugins
+} // namespace tessarine::app::dialogs

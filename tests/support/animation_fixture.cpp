@@ -1,4 +1,4 @@
-#include "animation_fixture.h"
+#include "support/animation_fixture.h"
 
 #include "animation/playback.h"
 #include "engine/mesh_builder.h"

@@ -23,12 +23,14 @@ class MaterialList;
 }
 
 namespace tessarine::scene {
-
 class ColorChooser;
 class PictureDialogs;
 struct Scene;
 struct SceneContext;
 struct SceneObject;
+}
+
+namespace tessarine::app::dialogs {
 
 // A line of the texture source list (1003): the first is "Use Selected
 // Texture", then one per procedural texture with its instance number.
@@ -40,7 +42,7 @@ struct TextureSource {
 
 // The controls, by what they show; numbers are the fields' texts.
 struct ObjectPropertiesState {
-    MaterialRecord working;  // the working copy; the swatches show its colours
+    scene::MaterialRecord working;  // the working copy; the swatches show its colours
     bool confirmed = false;  // set by OK, cleared by Cancel
 
     std::string fileName;                      // 1197, read only
@@ -55,7 +57,7 @@ struct ObjectPropertiesState {
     bool alphaFromSame = true;                 // 1077 checked; 1078 otherwise
     std::string alphaFile;                     // 1026
     bool invertAlpha = false;                  // 1076
-    std::uint32_t wrapType = wrapFlat;         // the checked one of 1040 to 1043
+    std::uint32_t wrapType = scene::wrapFlat;         // the checked one of 1040 to 1043
     std::string tileU, tileV;                  // 1044, 1045
     std::string originU, originV;              // 1046, 1047
     bool moveTexture = false;                  // 1081
@@ -79,15 +81,15 @@ public:
 // `editObjectProperties`: the pose read back, the dialog on a working copy,
 // and on OK the copy applied with the pose, the texture and, for a
 // transparent colour without a texture, a fresh load of the mesh.
-void editObjectProperties(SceneContext& context, SceneObject& object, const storage::MaterialList& materials,
+void editObjectProperties(scene::SceneContext& context, scene::SceneObject& object, const storage::MaterialList& materials,
                           ObjectPropertiesDialog& dialog);
 
 // What the dialog shows when it opens on `object`.
-ObjectPropertiesState openObjectProperties(const Scene& scene, const SceneObject& object,
+ObjectPropertiesState openObjectProperties(const scene::Scene& scene, const scene::SceneObject& object,
                                            const storage::MaterialList& materials);
 // Every control (and the texture source list) from the working copy; a "*"
 // texture name shows an empty field and selects its procedural texture.
-void showWorkingCopy(ObjectPropertiesState& state, const Scene& scene);
+void showWorkingCopy(ObjectPropertiesState& state, const scene::Scene& scene);
 // Every control into the working copy, as OK reads them, without checks
 // and without the texture source.
 void readControls(ObjectPropertiesState& state);
@@ -107,19 +109,19 @@ PropertySwatches repaintObjectProperties(ObjectPropertiesState& state);
 void editPower(ObjectPropertiesState& state, const std::string& text);
 // 1149, 1146, 1147.
 enum class PropertyColor { object, emissive, specular };
-void choosePropertyColor(ObjectPropertiesState& state, ColorChooser& chooser, PropertyColor which);
+void choosePropertyColor(ObjectPropertiesState& state, scene::ColorChooser& chooser, PropertyColor which);
 // 1005.
 void setTransparentColorUsed(ObjectPropertiesState& state, bool checked);
 // 1066: "First enable transp. color and then ..." unless 1005 is checked.
-void chooseTransparentColor(ObjectPropertiesState& state, SceneContext& context);
+void chooseTransparentColor(ObjectPropertiesState& state, scene::SceneContext& context);
 // 1008 and 1009: the picture chooser into 1025 or 1026.
-void browseTexture(ObjectPropertiesState& state, PictureDialogs& dialogs);
-void browseAlpha(ObjectPropertiesState& state, PictureDialogs& dialogs);
+void browseTexture(ObjectPropertiesState& state, scene::PictureDialogs& dialogs);
+void browseAlpha(ObjectPropertiesState& state, scene::PictureDialogs& dialogs);
 // 1086 and 1087: the named file in the picture viewer, or "Can`t find file
 // '%s'!!!" (not in the player).
-void showPictureFile(SceneContext& context, PictureDialogs& dialogs, const std::string& name);
+void showPictureFile(scene::SceneContext& context, scene::PictureDialogs& dialogs, const std::string& name);
 // 1196 "Swap with": another X file for the object's mesh, at once.
-void swapMesh(SceneContext& context, SceneObject& object, ObjectPropertiesState& state);
+void swapMesh(scene::SceneContext& context, scene::SceneObject& object, ObjectPropertiesState& state);
 
 // OK: true closes the dialog, confirmed; a tile above 3000 keeps it open
 // without a word (the controls are read into the working copy all the same).
@@ -127,4 +129,4 @@ bool acceptObjectProperties(ObjectPropertiesState& state);
 // Cancel.
 void cancelObjectProperties(ObjectPropertiesState& state);
 
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs

@@ -1,17 +1,17 @@
-#include "scene/object_properties_dialog.h"
+#include "app/dialogs/object_properties_dialog.h"
 
+#include "app/dialogs/named_materials.h"
 #include "base/format.h"
 #include "scene/color_chooser.h"
 #include "scene/dialog_numbers.h"
 #include "scene/mesh_files.h"
-#include "scene/named_materials.h"
 #include "scene/picture_dialogs.h"
 #include "scene/scene_context.h"
 #include "scene/textures.h"
 
 #include <algorithm>
 
-namespace tessarine::scene {
+namespace tessarine::app::dialogs {
 namespace {
 
 // A tile count above this is taken for a slip of the keyboard: OK waits
@@ -28,7 +28,7 @@ std::string numberText(float value)
 
 float numberOf(const std::string& text)
 {
-    return static_cast<float>(leadingNumber(text));
+    return static_cast<float>(scene::leadingNumber(text));
 }
 
 std::array<std::string, 3> vectorText(const engine::Vector3& v)
@@ -46,7 +46,7 @@ std::string wholeNumberText(float value)
     return base::formatMessage("%d", value);
 }
 
-std::vector<TextureSource> textureSources(const Scene& scene)
+std::vector<TextureSource> textureSources(const scene::Scene& scene)
 {
     std::vector<TextureSource> sources{{"Use Selected Texture", 0}};
     for (const auto& generator : scene.textureGenerators) {
@@ -63,23 +63,23 @@ base::FileChooserRequest newObjectRequest(const std::string& initialPath)
 
 } // namespace
 
-void editObjectProperties(SceneContext& context, SceneObject& object, const storage::MaterialList& materials,
+void editObjectProperties(scene::SceneContext& context, scene::SceneObject& object, const storage::MaterialList& materials,
                           ObjectPropertiesDialog& dialog)
 {
-    readPose(context, object);
+    scene::readPose(context, object);
     ObjectPropertiesState state = openObjectProperties(context.scene, object, materials);
     dialog.exec(state);
     if (!state.confirmed)
         return;
     object.material = state.working;
-    applyPose(context, object, poseAll);
-    applyTexture(context, object);
-    const MaterialRecord& record = object.material;
-    if (record.transparencyOn == transparentColorInUse && record.textureFile.empty())
-        reloadMesh(context, object, record.transparentColor);
+    scene::applyPose(context, object, scene::poseAll);
+    scene::applyTexture(context, object);
+    const scene::MaterialRecord& record = object.material;
+    if (record.transparencyOn == scene::transparentColorInUse && record.textureFile.empty())
+        scene::reloadMesh(context, object, record.transparentColor);
 }
 
-ObjectPropertiesState openObjectProperties(const Scene& scene, const SceneObject& object,
+ObjectPropertiesState openObjectProperties(const scene::Scene& scene, const scene::SceneObject& object,
                                            const storage::MaterialList& materials)
 {
     ObjectPropertiesState state;
@@ -90,9 +90,9 @@ ObjectPropertiesState openObjectProperties(const Scene& scene, const SceneObject
     return state;
 }
 
-void showWorkingCopy(ObjectPropertiesState& state, const Scene& scene)
+void showWorkingCopy(ObjectPropertiesState& state, const scene::Scene& scene)
 {
-    MaterialRecord& working = state.working;
+    scene::MaterialRecord& working = state.working;
     state.power = wholeNumberText(working.power);
     state.rotationAxis = vectorText(working.rotationAxis);
     state.rotationSpeed = numberText(working.rotationSpeed);
@@ -114,14 +114,14 @@ void showWorkingCopy(ObjectPropertiesState& state, const Scene& scene)
     state.wrapOrigin = vectorText(working.wrapOrigin);
     state.wrapDirection = vectorText(working.wrapDirection);
     state.wrapUp = vectorText(working.wrapUp);
-    state.transparentColor = working.transparencyOn == transparentColorInUse;
+    state.transparentColor = working.transparencyOn == scene::transparentColorInUse;
 
     // The first line is no procedural texture, whatever number it carries,
     // so an instance numbered 0 is found and chosen like any other.
     state.textureSources = textureSources(scene);
     state.textureSource = 0;
     if (procedural) {
-        const std::int32_t number = proceduralTextureNumber(working);
+        const std::int32_t number = scene::proceduralTextureNumber(working);
         for (std::size_t line = 1; line < state.textureSources.size(); ++line) {
             if (state.textureSources[line].value == number) {
                 state.textureSource = line;
@@ -134,7 +134,7 @@ void showWorkingCopy(ObjectPropertiesState& state, const Scene& scene)
 
 void readControls(ObjectPropertiesState& state)
 {
-    MaterialRecord& working = state.working;
+    scene::MaterialRecord& working = state.working;
     working.power = numberOf(state.power);
     working.rotationAxis = vectorOf(state.rotationAxis);
     working.rotationSpeed = numberOf(state.rotationSpeed);
@@ -155,18 +155,18 @@ void readControls(ObjectPropertiesState& state)
     working.wrapOrigin = vectorOf(state.wrapOrigin);
     working.wrapDirection = vectorOf(state.wrapDirection);
     working.wrapUp = vectorOf(state.wrapUp);
-    working.transparencyOn = state.transparentColor ? transparentColorInUse : transparentColorUnused;
+    working.transparencyOn = state.transparentColor ? scene::transparentColorInUse : scene::transparentColorUnused;
 }
 
 PropertySwatches repaintObjectProperties(ObjectPropertiesState& state)
 {
-    const MaterialRecord& working = state.working;
+    const scene::MaterialRecord& working = state.working;
     state.power = wholeNumberText(working.power);
     PropertySwatches swatches;
     swatches.color = working.color;
     swatches.emissive = working.emissive;
     swatches.specular = working.specular;
-    swatches.transparentColor = working.transparencyOn > transparentColorUnused ? working.transparentColor : 0;
+    swatches.transparentColor = working.transparencyOn > scene::transparentColorUnused ? working.transparentColor : 0;
     return swatches;
 }
 
@@ -176,18 +176,18 @@ void editPower(ObjectPropertiesState& state, const std::string& text)
     state.working.power = numberOf(text);
 }
 
-void choosePropertyColor(ObjectPropertiesState& state, ColorChooser& chooser, PropertyColor which)
+void choosePropertyColor(ObjectPropertiesState& state, scene::ColorChooser& chooser, PropertyColor which)
 {
-    MaterialRecord& working = state.working;
+    scene::MaterialRecord& working = state.working;
     switch (which) {
     case PropertyColor::object:
-        chooseColor(chooser, working.color);
+        scene::chooseColor(chooser, working.color);
         break;
     case PropertyColor::emissive:
-        chooseColor(chooser, working.emissive);
+        scene::chooseColor(chooser, working.emissive);
         break;
     case PropertyColor::specular:
-        chooseColor(chooser, working.specular);
+        scene::chooseColor(chooser, working.specular);
         break;
     }
 }
@@ -195,39 +195,39 @@ void choosePropertyColor(ObjectPropertiesState& state, ColorChooser& chooser, Pr
 void setTransparentColorUsed(ObjectPropertiesState& state, bool checked)
 {
     state.transparentColor = checked;
-    state.working.transparencyOn = checked ? transparentColorInUse : transparentColorUnused;
+    state.working.transparencyOn = checked ? scene::transparentColorInUse : scene::transparentColorUnused;
 }
 
-void chooseTransparentColor(ObjectPropertiesState& state, SceneContext& context)
+void chooseTransparentColor(ObjectPropertiesState& state, scene::SceneContext& context)
 {
-    if (state.working.transparencyOn >= transparentColorInUse)
-        chooseColor(context.colorChooser, state.working.transparentColor);
+    if (state.working.transparencyOn >= scene::transparentColorInUse)
+        scene::chooseColor(context.colorChooser, state.working.transparentColor);
     else
         context.ui.showMessage("First enable transp. color and then ...");
 }
 
-void browseTexture(ObjectPropertiesState& state, PictureDialogs& dialogs)
+void browseTexture(ObjectPropertiesState& state, scene::PictureDialogs& dialogs)
 {
-    state.textureFile = choosePicture(dialogs, selectTextureRequest(texturePictureFilter(), state.textureFile));
+    state.textureFile = scene::choosePicture(dialogs, scene::selectTextureRequest(scene::texturePictureFilter(), state.textureFile));
 }
 
-void browseAlpha(ObjectPropertiesState& state, PictureDialogs& dialogs)
+void browseAlpha(ObjectPropertiesState& state, scene::PictureDialogs& dialogs)
 {
-    state.alphaFile = choosePicture(dialogs, selectTextureRequest(alphaPictureFilter(), state.alphaFile));
+    state.alphaFile = scene::choosePicture(dialogs, scene::selectTextureRequest(scene::alphaPictureFilter(), state.alphaFile));
 }
 
-void showPictureFile(SceneContext& context, PictureDialogs& dialogs, const std::string& name)
+void showPictureFile(scene::SceneContext& context, scene::PictureDialogs& dialogs, const std::string& name)
 {
-    if (const std::optional<std::string> file = existingFile(name))
+    if (const std::optional<std::string> file = scene::existingFile(name))
         dialogs.showPicture(*file);
     else if (!context.environment.playerMode)
         context.ui.showMessage(base::formatMessage("Can`t find file '%s'!!!", name));
 }
 
-void swapMesh(SceneContext& context, SceneObject& object, ObjectPropertiesState& state)
+void swapMesh(scene::SceneContext& context, scene::SceneObject& object, ObjectPropertiesState& state)
 {
     const std::optional<std::string> chosen = context.ui.chooseFile(newObjectRequest(state.fileName));
-    const std::optional<std::string> file = chosen ? existingFile(*chosen) : std::nullopt;
+    const std::optional<std::string> file = chosen ? scene::existingFile(*chosen) : std::nullopt;
     if (!file)
         return;
     state.fileName = *file;
@@ -237,11 +237,11 @@ void swapMesh(SceneContext& context, SceneObject& object, ObjectPropertiesState&
     if (object.meshBuilder)
         object.frame->deleteVisual(*object.meshBuilder);
     object.meshBuilder.reset();
-    const MaterialRecord& working = state.working;
-    const std::uint32_t colorArgument = working.transparencyOn == transparentColorInUse && state.textureFile.empty()
+    const scene::MaterialRecord& working = state.working;
+    const std::uint32_t colorArgument = working.transparencyOn == scene::transparentColorInUse && state.textureFile.empty()
                                             ? working.transparentColor
-                                            : noTransparentColor;
-    const engine::FramePtr loaded = loadFrameFile(context, *file, colorArgument);
+                                            : scene::noTransparentColor;
+    const engine::FramePtr loaded = scene::loadFrameFile(context, *file, colorArgument);
     if (!loaded)
         return;
     auto builder = engine::MeshBuilder::create();
@@ -261,7 +261,7 @@ bool acceptObjectProperties(ObjectPropertiesState& state)
         return false;
     state.confirmed = true;
     if (procedural)
-        setProceduralTexture(state.working, state.textureSources[state.textureSource].value);
+        scene::setProceduralTexture(state.working, state.textureSources[state.textureSource].value);
     return true;
 }
 
@@ -270,4 +270,4 @@ void cancelObjectProperties(ObjectPropertiesState& state)
     state.confirmed = false;
 }
 
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs

@@ -1,12 +1,12 @@
 // The rules of the object properties dialog "WRAPDLG" and of its named
 // materials, as the Qt dialog runs them.
 
-#include "scene/object_properties_dialog.h"
+#include "app/dialogs/object_properties_dialog.h"
 
-#include "scene/named_materials.h"
+#include "app/dialogs/named_materials.h"
 #include "scene/textures.h"
 #include "storage/material_list.h"
-#include "texture_fixture.h"
+#include "support/texture_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-namespace tessarine::scene {
+namespace tessarine::app::dialogs {
 namespace {
 
 using base::UiEventKind;
+using scene::caseName;
+using scene::TextureFixture;
 
 // The dialog as a user works it: the script runs the buttons while the
 // dialog is open, then the dialog closes as OK or Cancel left it.
@@ -36,7 +38,7 @@ private:
     std::function<void(ObjectPropertiesState&)> m_script;
 };
 
-class Generator final : public TextureGeneratorInstance {
+class Generator final : public scene::TextureGeneratorInstance {
 public:
     explicit Generator(std::uint32_t number) : m_number(number) {}
     void release() override {}
@@ -63,7 +65,7 @@ protected:
         shown = dialog.shown;
     }
 
-    SceneObject* cube = nullptr;
+    scene::SceneObject* cube = nullptr;
     storage::MaterialList materials;
     ObjectPropertiesState shown;
 };
@@ -71,7 +73,7 @@ protected:
 TEST_F(ObjectProperties, OpeningShowsTheRecord)
 {
     cube->material.tileU = 2.5f;
-    cube->material.wrapType = wrapSphere;
+    cube->material.wrapType = scene::wrapSphere;
     cube->material.alphaFromSame = 0;
     cube->material.power = 7.9f;
     cube->material.textureFile.assign("C:\\t\\wood.bmp");
@@ -79,7 +81,7 @@ TEST_F(ObjectProperties, OpeningShowsTheRecord)
     EXPECT_EQ(state.fileName, cube->fileName);
     EXPECT_EQ(state.tileU, "2.500");
     EXPECT_EQ(state.tileV, "1");
-    EXPECT_EQ(state.wrapType, wrapSphere);
+    EXPECT_EQ(state.wrapType, scene::wrapSphere);
     EXPECT_FALSE(state.alphaFromSame);
     EXPECT_EQ(state.power, "7");
     EXPECT_EQ(state.textureFile, "C:\\t\\wood.bmp");
@@ -90,7 +92,7 @@ TEST_F(ObjectProperties, OpeningShowsTheRecord)
 
 TEST_F(ObjectProperties, OkWithATileAbove3000StaysOpenAndChangesNothing)
 {
-    const MaterialRecord before = cube->material;
+    const scene::MaterialRecord before = cube->material;
     ObjectPropertiesState state = open();
     state.tileU = "3500";
     state.power = "40";
@@ -160,7 +162,7 @@ TEST_F(ObjectProperties, AProceduralTextureIsStoredAsStarAndItsNumberAndSelected
         EXPECT_TRUE(acceptObjectProperties(s));
     });
     EXPECT_EQ(cube->material.textureFile.bytes[0], '*');
-    EXPECT_EQ(proceduralTextureNumber(cube->material), 300);
+    EXPECT_EQ(scene::proceduralTextureNumber(cube->material), 300);
     EXPECT_TRUE(cube->texture) << "the instance's texture is on the object";
 
     const ObjectPropertiesState reopened = open();
@@ -199,9 +201,9 @@ TEST_F(ObjectProperties, TheTransparentSwatchIsBlackUntilTheColourIsInUse)
     EXPECT_TRUE(colors.requests().empty());
 
     setTransparentColorUsed(state, true);
-    EXPECT_EQ(state.working.transparencyOn, transparentColorInUse);
+    EXPECT_EQ(state.working.transparencyOn, scene::transparentColorInUse);
     EXPECT_EQ(repaintObjectProperties(state).transparentColor, 0xFF00FF00u);
-    colors.queuePick(ColorPick{255, 0, 0, "255"});
+    colors.queuePick(scene::ColorPick{255, 0, 0, "255"});
     chooseTransparentColor(state, context);
     EXPECT_EQ(state.working.transparentColor, 0xFFFF0000u);
 }
@@ -209,7 +211,7 @@ TEST_F(ObjectProperties, TheTransparentSwatchIsBlackUntilTheColourIsInUse)
 TEST_F(ObjectProperties, TheColourButtonsChooseTheirOwnColour)
 {
     ObjectPropertiesState state = open();
-    colors.queuePick(ColorPick{0, 0, 255, "128"});
+    colors.queuePick(scene::ColorPick{0, 0, 255, "128"});
     choosePropertyColor(state, colors, PropertyColor::specular);
     EXPECT_EQ(state.working.specular, 0x800000FFu);
     EXPECT_EQ(repaintObjectProperties(state).specular, 0x800000FFu);
@@ -226,7 +228,7 @@ TEST_F(ObjectProperties, BrowsingFillsTheFieldAndShowNamesMissingFiles)
     EXPECT_EQ(state.textureFile, "/pictures/new.bmp");
     EXPECT_EQ(state.alphaFile, "C:\\old\\mask.bmp") << "Cancel keeps the field";
     ASSERT_EQ(pictures.requests().size(), 2u);
-    EXPECT_EQ(pictures.requests()[1].filter, alphaPictureFilter());
+    EXPECT_EQ(pictures.requests()[1].filter, scene::alphaPictureFilter());
     EXPECT_EQ(pictures.requests()[1].initialPath, "C:\\old\\mask.bmp");
 
     const std::string picture = writeBmp("shown.bmp", 3, 3);
@@ -295,10 +297,10 @@ TEST_F(NamedMaterials, AddTakesTheControlsAndApplyGivesThemBack)
 {
     ObjectPropertiesState state = open();
     state.tileU = "4";
-    state.wrapType = wrapCylinder;
+    state.wrapType = scene::wrapCylinder;
     add(state, "Tiled");
     state.tileU = "1";
-    state.wrapType = wrapFlat;
+    state.wrapType = scene::wrapFlat;
     readControls(state);
 
     applyNamedMaterial(state, materials, context.scene, ui);
@@ -306,7 +308,7 @@ TEST_F(NamedMaterials, AddTakesTheControlsAndApplyGivesThemBack)
     select(state, "Tiled");
     applyNamedMaterial(state, materials, context.scene, ui);
     EXPECT_EQ(state.tileU, "4");
-    EXPECT_EQ(state.wrapType, wrapCylinder);
+    EXPECT_EQ(state.wrapType, scene::wrapCylinder);
     EXPECT_EQ(state.working.tileU, 4.0f);
 }
 
@@ -384,4 +386,4 @@ TEST_F(NamedMaterials, SaveLoadAndMergeGoThroughTheirFileDialogs)
 }
 
 } // namespace
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs

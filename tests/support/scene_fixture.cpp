@@ -1,4 +1,4 @@
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 #include "support/scene_rig.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/image/picture.h"
 #include "scene/recording_picture_dialogs.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 #include <cstdint>
 #include <string>

@@ -1,26 +1,28 @@
-#include "scene/light_dialog.h"
+#include "app/dialogs/light_dialog.h"
 
 #include "base/format.h"
 #include "scene/angles.h"
 #include "scene/color_chooser.h"
 #include "scene/dialog_numbers.h"
+#include "scene/scene_context.h"
+#include "scene/scene_light.h"
 
-namespace tessarine::scene {
+namespace tessarine::app::dialogs {
 namespace {
 
 std::string wholeDegreesText(float radians)
 {
-    return base::formatMessage("%u", radiansToWholeDegrees(radians));
+    return base::formatMessage("%u", scene::radiansToWholeDegrees(radians));
 }
 
 float radiansFromField(const std::string& text)
 {
-    return degreesToRadians(static_cast<float>(leadingWholeNumber(text)));
+    return scene::degreesToRadians(static_cast<float>(scene::leadingWholeNumber(text)));
 }
 
 float numberFromField(const std::string& text)
 {
-    return static_cast<float>(leadingNumber(text));
+    return static_cast<float>(scene::leadingNumber(text));
 }
 
 } // namespace
@@ -40,9 +42,9 @@ LightDialogState openLightDialog(const engine::Light& light)
     return state;
 }
 
-void chooseWorkingColor(LightDialogState& state, ColorChooser& chooser)
+void chooseWorkingColor(LightDialogState& state, scene::ColorChooser& chooser)
 {
-    chooseColor(chooser, state.workingColor);
+    scene::chooseColor(chooser, state.workingColor);
 }
 
 void acceptLightDialog(const LightDialogState& state, engine::Light& light)
@@ -55,4 +57,29 @@ void acceptLightDialog(const LightDialogState& state, engine::Light& light)
     light.setColor(state.workingColor);
 }
 
-} // namespace tessarine::scene
+void editLight(scene::SceneContext& context, scene::SceneLight& light, LightDialog& dialog)
+{
+    if (!light.light)
+        return;
+    switch (light.light->type()) {
+    case engine::LightType::point:
+    case engine::LightType::spot: {
+        LightDialogState state = openLightDialog(*light.light);
+        if (dialog.exec(state))
+            acceptLightDialog(state, *light.light);
+        break;
+    }
+    case engine::LightType::directional:
+    case engine::LightType::parallelPoint: {
+        engine::Color color = light.light->color();
+        if (scene::chooseColor(context.colorChooser, color))
+            light.light->setColor(color);
+        break;
+    }
+    case engine::LightType::ambient:
+        return;
+    }
+    scene::setLightColor(context, light, light.light->color());
+}
+
+} // namespace tessarine::app::dialogs

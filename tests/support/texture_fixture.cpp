@@ -1,4 +1,4 @@
-#include "texture_fixture.h"
+#include "support/texture_fixture.h"
 
 #include "scene/textures.h"
 #include "support/scene_rig.h"

@@ -1,4 +1,4 @@
-#include "animation/scene_setup.h"
+#include "app/dialogs/scene_setup.h"
 
 #include "animation/playback.h"
 #include "base/format.h"
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tessarine::animation {
+namespace tessarine::app::dialogs {
 namespace {
 
 constexpr double fewestKeys = 10.0;
@@ -44,7 +44,7 @@ engine::Color& workingColor(SceneSetupState& state, SetupColor which)
 
 } // namespace
 
-SceneSetupState openSceneSetup(const scene::SceneContext& context, const Grid& grid)
+SceneSetupState openSceneSetup(const scene::SceneContext& context, const animation::Grid& grid)
 {
     const scene::Scene& scene = context.scene;
     SceneSetupState state;
@@ -80,7 +80,7 @@ SceneSetupState openSceneSetup(const scene::SceneContext& context, const Grid& g
     return state;
 }
 
-engine::Color setupColor(const SceneSetupState& state, const Grid& grid, SetupColor which)
+engine::Color setupColor(const SceneSetupState& state, const animation::Grid& grid, SetupColor which)
 {
     switch (which) {
     case SetupColor::scene:
@@ -95,7 +95,7 @@ engine::Color setupColor(const SceneSetupState& state, const Grid& grid, SetupCo
     return grid.settings.gridColor;
 }
 
-void chooseSetupColor(scene::SceneContext& context, SceneSetupState& state, Grid& grid, SetupColor which)
+void chooseSetupColor(scene::SceneContext& context, SceneSetupState& state, animation::Grid& grid, SetupColor which)
 {
     if (which == SetupColor::grid) {
         scene::chooseColor(context.colorChooser, grid.settings.gridColor);
@@ -127,7 +127,7 @@ void setSetupStereo(SceneSetupState& state, music::MusicPlayer& music, bool ster
     music.setStereoOutput(stereo);
 }
 
-bool acceptSceneSetup(scene::SceneContext& context, const SceneSetupState& state, Grid& grid)
+bool acceptSceneSetup(scene::SceneContext& context, const SceneSetupState& state, animation::Grid& grid)
 {
     scene::Scene& scene = context.scene;
     const engine::FramePtr& root = context.frames.sceneFrame;
@@ -186,11 +186,11 @@ bool acceptSceneSetup(scene::SceneContext& context, const SceneSetupState& state
     grid.settings.gridSize = size;
     grid.settings.gridCount = count;
 
-    if (grid.settings.gridOn == gridShown)
-        buildGrid(context, grid, grid.settings.gridSize, grid.settings.gridCount, grid.settings.gridColor);
+    if (grid.settings.gridOn == animation::gridShown)
+        animation::buildGrid(context, grid, grid.settings.gridSize, grid.settings.gridCount, grid.settings.gridColor);
 
-    showKey(context, scene.currentKey);
+    animation::showKey(context, scene.currentKey);
     return true;
 }
 
-} // namespace tessarine::animation
+} // namespace tessarine::app::dialogs

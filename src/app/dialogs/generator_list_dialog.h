@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace tessarine::plugins {
+namespace tessarine::app::dialogs {
 
 class GeneratorListDialog {
 public:
     // Opening fills both lists.
-    GeneratorListDialog(TextureGenerators& generators, PluginHost& host, base::UserInterface& ui);
+    GeneratorListDialog(plugins::TextureGenerators& generators, plugins::PluginHost& host, base::UserInterface& ui);
 
     // List 1343, "List of used procedural textures": one display line per
     // generator; line n is the generator of slot n.
@@ -53,8 +53,8 @@ public:
     void preview();
 
 private:
-    TextureGenerators& m_generators;
-    PluginHost& m_host;
+    plugins::TextureGenerators& m_generators;
+    plugins::PluginHost& m_host;
     base::UserInterface& m_ui;
     std::vector<std::string> m_available;
     std::optional<std::size_t> m_selectedLine;
@@ -63,4 +63,4 @@ private:
     bool m_enabledBox = false;
 };
 
-} // namespace tessarine::plugins
+} // namespace tessarine::app::dialogs
