@@ -1,10 +1,9 @@
 #pragma once
 // The scene context with the texture hooks installed as the shell installs
-// them, a recording picture chooser and viewer, and pictures made to order:
+// them, and pictures made to order:
 // on disk as 24-bit BMP files, or in memory as decoded pictures.
 
 #include "engine/image/picture.h"
-#include "scene/recording_picture_dialogs.h"
 #include "support/scene_fixture.h"
 
 #include <cstdint>
@@ -23,8 +22,6 @@ protected:
     std::string writeTexturedCard(const std::string& name, const std::string& texture);
     // A scene object made from the cube of the fixture, in the table.
     SceneObject& loadCube();
-
-    RecordingPictureDialogs pictures;
 };
 
 } // namespace tessarine::scene

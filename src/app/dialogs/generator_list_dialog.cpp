@@ -4,7 +4,8 @@
 
 namespace tessarine::app::dialogs {
 
-GeneratorListDialog::GeneratorListDialog(plugins::TextureGenerators& generators, plugins::PluginHost& host, base::UserInterface& ui)
+GeneratorListDialog::GeneratorListDialog(plugins::TextureGenerators& generators, plugins::PluginHost& host,
+                                         base::UserInterface& ui)
     : m_generators(generators), m_host(host), m_ui(ui), m_available(host.availablePlugins())
 {
 }

@@ -5,7 +5,7 @@
 #include "scene/color_chooser.h"
 #include "scene/dialog_numbers.h"
 #include "scene/mesh_files.h"
-#include "scene/picture_dialogs.h"
+#include "app/dialogs/picture_dialogs.h"
 #include "scene/scene_context.h"
 #include "scene/textures.h"
 
@@ -206,17 +206,17 @@ void chooseTransparentColor(ObjectPropertiesState& state, scene::SceneContext& c
         context.ui.showMessage("First enable transp. color and then ...");
 }
 
-void browseTexture(ObjectPropertiesState& state, scene::PictureDialogs& dialogs)
+void browseTexture(ObjectPropertiesState& state, PictureDialogs& dialogs)
 {
-    state.textureFile = scene::choosePicture(dialogs, scene::selectTextureRequest(scene::texturePictureFilter(), state.textureFile));
+    state.textureFile = choosePicture(dialogs, selectTextureRequest(texturePictureFilter(), state.textureFile));
 }
 
-void browseAlpha(ObjectPropertiesState& state, scene::PictureDialogs& dialogs)
+void browseAlpha(ObjectPropertiesState& state, PictureDialogs& dialogs)
 {
-    state.alphaFile = scene::choosePicture(dialogs, scene::selectTextureRequest(scene::alphaPictureFilter(), state.alphaFile));
+    state.alphaFile = choosePicture(dialogs, selectTextureRequest(alphaPictureFilter(), state.alphaFile));
 }
 
-void showPictureFile(scene::SceneContext& context, scene::PictureDialogs& dialogs, const std::string& name)
+void showPictureFile(scene::SceneContext& context, PictureDialogs& dialogs, const std::string& name)
 {
     if (const std::optional<std::string> file = scene::existingFile(name))
         dialogs.showPicture(*file);

@@ -24,13 +24,14 @@ class MaterialList;
 
 namespace tessarine::scene {
 class ColorChooser;
-class PictureDialogs;
 struct Scene;
 struct SceneContext;
 struct SceneObject;
 }
 
 namespace tessarine::app::dialogs {
+
+class PictureDialogs;
 
 // A line of the texture source list (1003): the first is "Use Selected
 // Texture", then one per procedural texture with its instance number.
@@ -115,11 +116,11 @@ void setTransparentColorUsed(ObjectPropertiesState& state, bool checked);
 // 1066: "First enable transp. color and then ..." unless 1005 is checked.
 void chooseTransparentColor(ObjectPropertiesState& state, scene::SceneContext& context);
 // 1008 and 1009: the picture chooser into 1025 or 1026.
-void browseTexture(ObjectPropertiesState& state, scene::PictureDialogs& dialogs);
-void browseAlpha(ObjectPropertiesState& state, scene::PictureDialogs& dialogs);
+void browseTexture(ObjectPropertiesState& state, PictureDialogs& dialogs);
+void browseAlpha(ObjectPropertiesState& state, PictureDialogs& dialogs);
 // 1086 and 1087: the named file in the picture viewer, or "Can`t find file
 // '%s'!!!" (not in the player).
-void showPictureFile(scene::SceneContext& context, scene::PictureDialogs& dialogs, const std::string& name);
+void showPictureFile(scene::SceneContext& context, PictureDialogs& dialogs, const std::string& name);
 // 1196 "Swap with": another X file for the object's mesh, at once.
 void swapMesh(scene::SceneContext& context, scene::SceneObject& object, ObjectPropertiesState& state);
 

@@ -4,6 +4,7 @@
 #include "app/dialogs/object_properties_dialog.h"
 
 #include "app/dialogs/named_materials.h"
+#include "app/dialogs/recording_picture_dialogs.h"
 #include "scene/textures.h"
 #include "storage/material_list.h"
 #include "support/texture_fixture.h"
@@ -67,6 +68,7 @@ protected:
 
     scene::SceneObject* cube = nullptr;
     storage::MaterialList materials;
+    RecordingPictureDialogs pictures;
     ObjectPropertiesState shown;
 };
 
@@ -228,7 +230,7 @@ TEST_F(ObjectProperties, BrowsingFillsTheFieldAndShowNamesMissingFiles)
     EXPECT_EQ(state.textureFile, "/pictures/new.bmp");
     EXPECT_EQ(state.alphaFile, "C:\\old\\mask.bmp") << "Cancel keeps the field";
     ASSERT_EQ(pictures.requests().size(), 2u);
-    EXPECT_EQ(pictures.requests()[1].filter, scene::alphaPictureFilter());
+    EXPECT_EQ(pictures.requests()[1].filter, alphaPictureFilter());
     EXPECT_EQ(pictures.requests()[1].initialPath, "C:\\old\\mask.bmp");
 
     const std::string picture = writeBmp("shown.bmp", 3, 3);

@@ -1,13 +1,13 @@
 #include "app/qt/dialogs/object_properties_dialog.h"
 
 #include "app/dialogs/named_materials.h"
+#include "app/dialogs/swatch.h"
 #include "app/editor_shell.h"
 #include "app/object_properties_command.h"
 #include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/picture_chooser.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_user_interface.h"
-#include "scene/color_chooser.h"
 #include "scene/scene_context.h"
 
 #include <QButtonGroup>
@@ -74,7 +74,7 @@ protected:
         // Format_ARGB32 rows are the 0xAARRGGBB words the rules paint.
         const auto words = std::span(reinterpret_cast<std::uint32_t*>(inside.bits()),
                                      std::size_t(inside.width()) * std::size_t(inside.height()));
-        scene::paintSwatch(words, inside.width(), inside.height(), m_color);
+        dialogs::paintSwatch(words, inside.width(), inside.height(), m_color);
         QPainter(this).drawImage(0, 0, inside);
     }
 
@@ -86,7 +86,7 @@ private:
 class WrapDialog final : public QDialog {
 public:
     WrapDialog(QWidget* owner, scene::SceneContext& context, scene::SceneObject& object,
-               storage::MaterialList& materials, scene::PictureDialogs& pictures, dialogs::ObjectPropertiesState& state);
+               storage::MaterialList& materials, dialogs::PictureDialogs& pictures, dialogs::ObjectPropertiesState& state);
 
     void reject() override
     {
@@ -117,7 +117,7 @@ private:
     scene::SceneContext& m_context;
     scene::SceneObject& m_object;
     storage::MaterialList& m_materials;
-    scene::PictureDialogs& m_pictures;
+    dialogs::PictureDialogs& m_pictures;
     dialogs::ObjectPropertiesState& m_state;
 
     QLineEdit* m_fileName = nullptr;
@@ -152,7 +152,7 @@ private:
 };
 
 WrapDialog::WrapDialog(QWidget* owner, scene::SceneContext& context, scene::SceneObject& object,
-                       storage::MaterialList& materials, scene::PictureDialogs& pictures,
+                       storage::MaterialList& materials, dialogs::PictureDialogs& pictures,
                        dialogs::ObjectPropertiesState& state)
     : QDialog(owner), m_context(context), m_object(object), m_materials(materials), m_pictures(pictures),
       m_state(state)

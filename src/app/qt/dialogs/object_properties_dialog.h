@@ -10,9 +10,6 @@
 
 class QWidget;
 
-namespace tessarine::scene {
-class PictureDialogs;
-}
 namespace tessarine::storage {
 class MaterialList;
 }
@@ -25,7 +22,7 @@ class QtUserInterface;
 class QtObjectPropertiesDialog final : public dialogs::ObjectPropertiesDialog {
 public:
     QtObjectPropertiesDialog(QWidget* owner, scene::SceneContext& context, scene::SceneObject& object,
-                             storage::MaterialList& materials, scene::PictureDialogs& pictures)
+                             storage::MaterialList& materials, dialogs::PictureDialogs& pictures)
         : m_owner(owner), m_context(context), m_object(object), m_materials(materials), m_pictures(pictures)
     {
     }
@@ -37,7 +34,7 @@ private:
     scene::SceneContext& m_context;
     scene::SceneObject& m_object;
     storage::MaterialList& m_materials;
-    scene::PictureDialogs& m_pictures;
+    dialogs::PictureDialogs& m_pictures;
 };
 
 // "Object Properties" of the shell opens the dialog over `owner`, with the

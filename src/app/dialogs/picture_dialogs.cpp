@@ -1,4 +1,4 @@
-#include "scene/picture_dialogs.h"
+#include "app/dialogs/picture_dialogs.h"
 
 #include "base/format.h"
 #include "scene/pictures.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace tessarine::scene {
+namespace tessarine::app::dialogs {
 namespace {
 
 // The preview stops short of the box's right and bottom edges by this much,
@@ -44,10 +44,10 @@ std::string choosePicture(PictureDialogs& dialogs, const PictureChooserRequest& 
     return dialogs.choosePicture(request).value_or(request.initialPath);
 }
 
-std::optional<PicturePreview> previewPicture(base::UserInterface& ui, const SceneEnvironment& environment,
+std::optional<PicturePreview> previewPicture(base::UserInterface& ui, const scene::SceneEnvironment& environment,
                                              std::string path, int boxWidth, int boxHeight)
 {
-    auto picture = loadPicture(ui, environment, path);
+    auto picture = scene::loadPicture(ui, environment, path);
     if (!picture)
         return std::nullopt;
     PicturePreview preview;
@@ -59,4 +59,4 @@ std::optional<PicturePreview> previewPicture(base::UserInterface& ui, const Scen
     return preview;
 }
 
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs

@@ -1,6 +1,6 @@
-#include "scene/recording_picture_dialogs.h"
+#include "app/dialogs/recording_picture_dialogs.h"
 
-namespace tessarine::scene {
+namespace tessarine::app::dialogs {
 
 std::optional<std::string> RecordingPictureDialogs::choosePicture(const PictureChooserRequest& request)
 {
@@ -17,4 +17,4 @@ void RecordingPictureDialogs::showPicture(const std::string& path)
     m_shown.push_back(path);
 }
 
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs

@@ -14,8 +14,10 @@
 #include <vector>
 
 namespace tessarine::scene {
-
 struct SceneEnvironment;
+}
+
+namespace tessarine::app::dialogs {
 
 struct PictureChooserRequest {
     std::string title;
@@ -65,7 +67,7 @@ struct PicturePreview {
     int drawWidth = 0;
     int drawHeight = 0;
 };
-std::optional<PicturePreview> previewPicture(base::UserInterface& ui, const SceneEnvironment& environment,
+std::optional<PicturePreview> previewPicture(base::UserInterface& ui, const scene::SceneEnvironment& environment,
                                              std::string path, int boxWidth, int boxHeight);
 
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs

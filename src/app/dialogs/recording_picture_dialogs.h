@@ -3,7 +3,7 @@
 // and choices are answered from a queue the test fills beforehand; with
 // nothing queued the chooser answers Cancel.
 
-#include "scene/picture_dialogs.h"
+#include "app/dialogs/picture_dialogs.h"
 
 #include <deque>
 #include <optional>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace tessarine::scene {
+namespace tessarine::app::dialogs {
 
 class RecordingPictureDialogs final : public PictureDialogs {
 public:
@@ -28,4 +28,4 @@ private:
     std::deque<std::optional<std::string>> m_choices;
 };
 
-} // namespace tessarine::scene
+} // namespace tessarine::app::dialogs
