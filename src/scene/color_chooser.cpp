@@ -1,6 +1,6 @@
 #include "scene/color_chooser.h"
 
-#include "scene/dialog_numbers.h"
+#include "base/dialog_numbers.h"
 
 namespace tessarine::scene {
 namespace {
@@ -34,7 +34,7 @@ int alphaFromField(std::string_view text, int workingAlpha)
 {
     if (text.empty() || text.size() > 3)
         return workingAlpha;
-    const int typed = leadingWholeNumber(text);
+    const int typed = base::leadingWholeNumber(text);
     if (typed >= 256)
         return workingAlpha;
     return typed;

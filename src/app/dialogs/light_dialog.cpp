@@ -1,9 +1,9 @@
 #include "app/dialogs/light_dialog.h"
 
+#include "base/dialog_numbers.h"
 #include "base/format.h"
 #include "scene/angles.h"
 #include "scene/color_chooser.h"
-#include "scene/dialog_numbers.h"
 #include "scene/scene_context.h"
 #include "scene/scene_light.h"
 
@@ -17,12 +17,12 @@ std::string wholeDegreesText(float radians)
 
 float radiansFromField(const std::string& text)
 {
-    return scene::degreesToRadians(static_cast<float>(scene::leadingWholeNumber(text)));
+    return scene::degreesToRadians(static_cast<float>(base::leadingWholeNumber(text)));
 }
 
 float numberFromField(const std::string& text)
 {
-    return static_cast<float>(scene::leadingNumber(text));
+    return static_cast<float>(base::leadingNumber(text));
 }
 
 } // namespace

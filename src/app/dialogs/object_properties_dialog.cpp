@@ -1,11 +1,11 @@
 #include "app/dialogs/object_properties_dialog.h"
 
 #include "app/dialogs/named_materials.h"
+#include "app/dialogs/picture_dialogs.h"
+#include "base/dialog_numbers.h"
 #include "base/format.h"
 #include "scene/color_chooser.h"
-#include "scene/dialog_numbers.h"
 #include "scene/mesh_files.h"
-#include "app/dialogs/picture_dialogs.h"
 #include "scene/scene_context.h"
 #include "scene/textures.h"
 
@@ -28,7 +28,7 @@ std::string numberText(float value)
 
 float numberOf(const std::string& text)
 {
-    return static_cast<float>(scene::leadingNumber(text));
+    return static_cast<float>(base::leadingNumber(text));
 }
 
 std::array<std::string, 3> vectorText(const engine::Vector3& v)

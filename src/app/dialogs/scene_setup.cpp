@@ -1,10 +1,10 @@
 #include "app/dialogs/scene_setup.h"
 
 #include "animation/playback.h"
+#include "base/dialog_numbers.h"
 #include "base/format.h"
 #include "engine/light.h"
 #include "scene/color_chooser.h"
-#include "scene/dialog_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +20,13 @@ constexpr std::size_t longestMusicFile = 255;
 
 std::string numberText(float value) { return base::formatNumber(value); }
 
-float fieldNumber(const std::string& text) { return static_cast<float>(scene::leadingNumber(text)); }
+float fieldNumber(const std::string& text) { return static_cast<float>(base::leadingNumber(text)); }
 
 // A field read as decimal text and cut to a whole number, held to the range
 // of the settings' 32-bit fields.
 std::int32_t wholeField(const std::string& text)
 {
-    const double value = std::trunc(scene::leadingNumber(text));
+    const double value = std::trunc(base::leadingNumber(text));
     const double low = std::numeric_limits<std::int32_t>::min();
     const double high = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(value, low, high));
@@ -149,9 +149,9 @@ bool acceptSceneSetup(scene::SceneContext& context, const SceneSetupState& state
     scene.musicStereo = state.stereo;
     scene.musicFile = state.musicFile.substr(0, longestMusicFile);
 
-    const double keys = scene::leadingNumber(state.keyCount);
-    const double playSpeed = scene::leadingNumber(state.playSpeed);
-    const double stepSpeed = scene::leadingNumber(state.stepSpeed);
+    const double keys = base::leadingNumber(state.keyCount);
+    const double playSpeed = base::leadingNumber(state.playSpeed);
+    const double stepSpeed = base::leadingNumber(state.stepSpeed);
     if (keys < fewestKeys || keys > mostKeys) {
         context.ui.showMessage("# of keys must be in range from 10 to 1000");
         return false;

@@ -1,11 +1,11 @@
-#include "scene/dialog_numbers.h"
+#include "base/dialog_numbers.h"
 
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-namespace tessarine::scene {
+namespace tessarine::base {
 namespace {
 
 // The text after leading blanks and one '+', which from_chars does not take.
@@ -59,4 +59,4 @@ int leadingWholeNumber(std::string_view text)
     return static_cast<int>(value);
 }
 
-} // namespace tessarine::scene
+} // namespace tessarine::base

@@ -1,13 +1,11 @@
-#include "scene/dialog_numbers.h"
-
-#include "support/scene_fixture.h"
+#include "base/dialog_numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-namespace tessarine::scene {
+namespace tessarine::base {
 namespace {
 
 struct NumberCase {
@@ -43,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, DialogNumbers, testing::Values(
     NumberCase{"DecimalCommaStops", "1,5", 1.0, 1},
     NumberCase{"WholeBeyondInt", "99999999999", 99999999999.0, INT_MAX},
     NumberCase{"WholeBelowInt", "-99999999999", -99999999999.0, INT_MIN}),
-    caseName<NumberCase>);
+    [](const testing::TestParamInfo<NumberCase>& row) { return row.param.name; });
 
 } // namespace
-} // namespace tessarine::scene
+} // namespace tessarine::base

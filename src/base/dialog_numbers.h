@@ -1,12 +1,12 @@
 #pragma once
-// Reading the numbers that the user types into the scene's dialogs. The
+// Reading the numbers that the user types into the program's dialogs. The
 // fields take whatever text the user leaves there; the program reads the
 // number the text starts with and takes text that is no number as 0, the
 // way the original dialogs read their fields.
 
 #include <string_view>
 
-namespace tessarine::scene {
+namespace tessarine::base {
 
 // A decimal number with optional leading blanks, sign, fraction and
 // exponent ("  -1.5e2x" -> -150); 0 when the text does not start with one.
@@ -19,4 +19,4 @@ double leadingNumber(std::string_view text);
 // int range are held at its ends.
 int leadingWholeNumber(std::string_view text);
 
-} // namespace tessarine::scene
+} // namespace tessarine::base
