@@ -1,10 +1,10 @@
-#include "player/player_setup.h"
+#include "app/dialogs/player_setup.h"
 
 #include "base/format.h"
 
-namespace tessarine::player {
+namespace tessarine::app::dialogs {
 
-PlayerSetupFields setupFieldsFrom(const PlayerSettings& settings)
+PlayerSetupFields setupFieldsFrom(const player::PlayerSettings& settings)
 {
     PlayerSetupFields fields;
     for (std::size_t i = 0; i < setupWidths.size(); ++i)
@@ -18,10 +18,11 @@ PlayerSetupFields setupFieldsFrom(const PlayerSettings& settings)
     return fields;
 }
 
-base::Result<PlayerSettings> readSetupFields(const PlayerSetupFields& fields, const PlayerSettings& current,
-                                             const MusicFileExists& exists)
+base::Result<player::PlayerSettings> readSetupFields(const PlayerSetupFields& fields,
+                                                     const player::PlayerSettings& current,
+                                                     const MusicFileExists& exists)
 {
-    PlayerSettings read = current;
+    player::PlayerSettings read = current;
     for (std::size_t i = 0; i < setupDepths.size(); ++i)
         if (fields.depthButtons[i])
             read.colourDepth = setupDepths[i];
@@ -40,4 +41,4 @@ base::Result<PlayerSettings> readSetupFields(const PlayerSetupFields& fields, co
     return read;
 }
 
-} // namespace tessarine::player
+} // namespace tessarine::app::dialogs

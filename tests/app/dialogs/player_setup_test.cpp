@@ -1,10 +1,10 @@
-#include "player/player_setup.h"
+#include "app/dialogs/player_setup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tessarine::player {
+namespace tessarine::app::dialogs {
 namespace {
 
 struct OpeningCase {
@@ -20,7 +20,7 @@ class SetupOpening : public testing::TestWithParam<OpeningCase> {};
 TEST_P(SetupOpening, ChecksTheButtonsOfTheValues)
 {
     const OpeningCase& c = GetParam();
-    PlayerSettings settings;
+    player::PlayerSettings settings;
     settings.displayWidth = c.width;
     settings.colourDepth = c.depth;
     const PlayerSetupFields fields = setupFieldsFrom(settings);
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SetupOpening,
 
 TEST(SetupOpening, ShowsTheBoxesAndTheMusicFile)
 {
-    PlayerSettings settings;
+    player::PlayerSettings settings;
     settings.soundOn = false;
     settings.showFps = true;
     settings.ownMusic = true;
@@ -64,13 +64,13 @@ class SetupOk : public testing::TestWithParam<OkCase> {};
 TEST_P(SetupOk, ReadsTheFirstResolutionAndTheLastDepthChecked)
 {
     const OkCase& c = GetParam();
-    PlayerSettings current;
+    player::PlayerSettings current;
     current.displayWidth = 800;
     current.colourDepth = 32;
     PlayerSetupFields fields;
     fields.resolutionButtons = c.resolutions;
     fields.depthButtons = c.depths;
-    const base::Result<PlayerSettings> read = readSetupFields(fields, current, [](const std::string&) { return true; });
+    const base::Result<player::PlayerSettings> read = readSetupFields(fields, current, [](const std::string&) { return true; });
     ASSERT_TRUE(read);
     EXPECT_EQ(read->displayWidth, c.width);
     EXPECT_EQ(read->colourDepth, c.depth);
@@ -86,18 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SetupOk, RefusesAMissingMusicFileButNotAnEmptyOne)
 {
-    const PlayerSettings current;
+    const player::PlayerSettings current;
     PlayerSetupFields fields = setupFieldsFrom(current);
     fields.ownMusic = true;
     fields.soundOn = false;
     fields.ownMusicFile = "/nowhere/tune.xm";
     const auto nothingExists = [](const std::string&) { return false; };
-    const base::Result<PlayerSettings> refused = readSetupFields(fields, current, nothingExists);
+    const base::Result<player::PlayerSettings> refused = readSetupFields(fields, current, nothingExists);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "Can`t find :'/nowhere/tune.xm'");
 
     fields.ownMusicFile.clear();
-    const base::Result<PlayerSettings> saved = readSetupFields(fields, current, nothingExists);
+    const base::Result<player::PlayerSettings> saved = readSetupFields(fields, current, nothingExists);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->ownMusic);
     EXPECT_FALSE(saved->soundOn);
@@ -105,4 +105,4 @@ TEST(SetupOk, RefusesAMissingMusicFileButNotAnEmptyOne)
 }
 
 } // namespace
-} // namespace tessarine::player
+} // namespace tessarine::app::dialogs

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace tessarine::player {
+namespace tessarine::app::dialogs {
 
 // The widths of the five resolution buttons, in their order.
 inline constexpr std::array<std::int32_t, 5> setupWidths{640, 800, 1024, 1280, 1600};
@@ -31,7 +31,7 @@ struct PlayerSetupFields {
 
 // Opening: the buttons of the width and the depth checked (a value no
 // button stands for checks none), the boxes that are on, the music file.
-PlayerSetupFields setupFieldsFrom(const PlayerSettings& settings);
+PlayerSetupFields setupFieldsFrom(const player::PlayerSettings& settings);
 
 using MusicFileExists = std::function<bool(const std::string& path)>;
 
@@ -39,7 +39,8 @@ using MusicFileExists = std::function<bool(const std::string& path)>;
 // the first checked resolution (none checked keeps the value), the boxes
 // and the music file. A music file that is named and does not exist is
 // refused with "Can`t find :'%s'" and nothing is to be saved.
-base::Result<PlayerSettings> readSetupFields(const PlayerSetupFields& fields, const PlayerSettings& current,
-                                             const MusicFileExists& exists);
+base::Result<player::PlayerSettings> readSetupFields(const PlayerSetupFields& fields,
+                                                     const player::PlayerSettings& current,
+                                                     const MusicFileExists& exists);
 
-} // namespace tessarine::player
+} // namespace tessarine::app::dialogs
