@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 CONFIGURE = cmake -G Ninja -DTESSARINE_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: all deps build run test check-tree release release-deb check check-sanitize fuzz-smoke bench deb clean
+.PHONY: all deps build run test check-tree check-includes release release-deb check check-sanitize fuzz-smoke bench deb clean
 
 all: build
 
@@ -19,17 +19,23 @@ build: deps
 run: build
 	./build/tessarine $(ARGS)
 
-# The whole suite as CI runs it: the program built as users get it, every
+# The whole suite as CI runs it: the checks of the tree first, in a second
+# and before anything builds, then the program built as users get it, every
 # test built and run under the sanitizers, and the fuzz smoke runs. The tests
 # are compiled once, in the sanitizer build: a second build of them without
 # sanitizers would double CI's time (`make check` runs them so). The release
 # tree's Debian package is checked by lintian on the way: seconds beside
 # the rest.
-test: check-tree release release-deb check-sanitize fuzz-smoke
+test: check-tree check-includes
+	$(MAKE) release release-deb check-sanitize fuzz-smoke
 
 # Nothing in the tree may name a place outside it: a bare clone must pass.
 check-tree:
 	./scripts/check-self-contained
+
+# Every #include against the layer table, src/layers.txt.
+check-includes:
+	./scripts/check-includes
 
 # The programs, plug-ins and benchmarks without the tests, optimised as
 # users get them; without debug information, which only slows the build here.
@@ -38,7 +44,7 @@ release: deps
 	  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTESSARINE_TESTS=OFF
 	cmake --build build-release -j $(JOBS)
 
-check: build
+check: check-includes build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 # Line tables are what the sanitizers' reports need.

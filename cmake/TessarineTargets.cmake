@@ -46,17 +46,114 @@ endif()
 # says where each comes from), and the small hand-made ones beside them.
 set(TESSARINE_TEST_DATA ${PROJECT_SOURCE_DIR}/tests/data)
 
+# The layers of src/ as src/layers.txt states them, lowest first:
+# TESSARINE_LAYERS the folders, TESSARINE_USES_<name> the layers each uses
+# directly and TESSARINE_SEES_<name> every layer below it that it sees.
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/layers.txt layer_lines)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/layers.txt)
+set(TESSARINE_LAYERS)
+foreach(line IN LISTS layer_lines)
+  string(REGEX REPLACE "#.*" "" line "${line}")
+  string(REGEX MATCHALL "[^ \t]+" words "${line}")
+  if(NOT words)
+    continue()
+  endif()
+  list(POP_FRONT words folder)
+  string(REPLACE "/" "_" name ${folder})
+  set(sees)
+  foreach(used IN LISTS words)
+    if(NOT used IN_LIST TESSARINE_LAYERS)
+      message(FATAL_ERROR "src/layers.txt: ${folder} uses ${used}, which is not a layer below it")
+    endif()
+    string(REPLACE "/" "_" used_name ${used})
+    list(APPEND sees ${used} ${TESSARINE_SEES_${used_name}})
+  endforeach()
+  list(REMOVE_DUPLICATES sees)
+  set(TESSARINE_USES_${name} ${words})
+  set(TESSARINE_SEES_${name} ${sees})
+  list(APPEND TESSARINE_LAYERS ${folder})
+endforeach()
+
+# The layer a file under src/ belongs to: the longest layer folder it lies in.
+function(tessarine_layer_of file out)
+  set(best "")
+  string(LENGTH "${best}" best_length)
+  foreach(folder IN LISTS TESSARINE_LAYERS)
+    string(LENGTH "${folder}" length)
+    string(FIND "${file}" "${folder}/" at)
+    if(at EQUAL 0 AND length GREATER best_length)
+      set(best ${folder})
+      set(best_length ${length})
+    endif()
+  endforeach()
+  set(${out} ${best} PARENT_SCOPE)
+endfunction()
+
+# The include folder that shows a layer's own headers and no others: a link
+# for each of them, at its path under src/, in build/layers/<name>/. A
+# file that includes another layer's header finds it only in that layer's
+# folder, which it sees only by linking the layer; headers of a layer
+# inside another's folder (engine/gl in engine) stay out of the outer one.
+function(tessarine_layer_headers folder out)
+  string(REPLACE "/" "_" name ${folder})
+  set(shown ${PROJECT_BINARY_DIR}/layers/${name})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
+    ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
+  set(wanted)
+  foreach(header IN LISTS headers)
+    tessarine_layer_of(${header} layer)
+    if(layer STREQUAL folder)
+      list(APPEND wanted ${header})
+      if(NOT IS_SYMLINK ${shown}/${header})
+        get_filename_component(parent ${shown}/${header} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${header} ${shown}/${header} SYMBOLIC)
+      endif()
+    endif()
+  endforeach()
+  # A header moved or removed since the last run goes from the folder too.
+  file(GLOB_RECURSE links LIST_DIRECTORIES false RELATIVE ${shown} ${shown}/*)
+  foreach(link IN LISTS links)
+    if(NOT link IN_LIST wanted)
+      file(REMOVE ${shown}/${link})
+    endif()
+  endforeach()
+  set(${out} ${shown} PARENT_SCOPE)
+endfunction()
+
 # tessarine_library(<folder> SOURCES ... [DEPS ...])
-# One static library per folder under src/, named tessarine_<folder> (a
-# sub-folder such as engine/image gives tessarine_engine_image), whose headers
-# are included as "<folder>/<file>.h".
+# One static library per layer of src/layers.txt, named tessarine_<folder>
+# (a sub-folder such as engine/image gives tessarine_engine_image), whose
+# headers are included as "<folder>/<file>.h". It links the layers the table
+# names for it; DEPS adds outside libraries (and may repeat a layer the
+# table lets it see).
 function(tessarine_library folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT folder IN_LIST TESSARINE_LAYERS)
+    message(FATAL_ERROR "src/${folder} is no layer: give it a line in src/layers.txt")
+  endif()
   string(REPLACE "/" "_" name ${folder})
   set(target tessarine_${name})
+  foreach(dep IN LISTS ARG_DEPS)
+    foreach(layer IN LISTS TESSARINE_LAYERS)
+      string(REPLACE "/" "_" layer_name ${layer})
+      if(dep STREQUAL "tessarine_${layer_name}" AND NOT layer IN_LIST TESSARINE_SEES_${name})
+        set(sees ${TESSARINE_SEES_${name}})
+        list(SORT sees)
+        string(REPLACE ";" ", " sees "${sees}")
+        message(FATAL_ERROR "${target} links ${dep}: ${folder} may use ${sees} only (src/layers.txt)")
+      endif()
+    endforeach()
+  endforeach()
+  set(uses)
+  foreach(used IN LISTS TESSARINE_USES_${name})
+    string(REPLACE "/" "_" used_name ${used})
+    list(APPEND uses tessarine_${used_name})
+  endforeach()
+  tessarine_layer_headers(${folder} headers)
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
-  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE tessarine_options)
+  target_include_directories(${target} PUBLIC ${headers})
+  target_link_libraries(${target} PUBLIC ${uses} ${ARG_DEPS} PRIVATE tessarine_options)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 

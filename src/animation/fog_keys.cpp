@@ -1,9 +1,9 @@
 #include "animation/fog_keys.h"
 
 #include "animation/playback.h"
+#include "base/dialog_numbers.h"
 #include "base/format.h"
 #include "scene/color_chooser.h"
-#include "scene/dialog_numbers.h"
 
 #include <algorithm>
 #include <limits>
@@ -126,7 +126,7 @@ void editFogBegin(scene::Scene& scene, FogDialogState& state, const std::string&
 {
     state.begin = text;
     editSelected(scene, state, [&](storage::FogKey& fogKey) {
-        fogKey.begin = static_cast<float>(scene::leadingWholeNumber(text));
+        fogKey.begin = static_cast<float>(base::leadingWholeNumber(text));
     });
 }
 
@@ -134,7 +134,7 @@ void editFogEnd(scene::Scene& scene, FogDialogState& state, const std::string& t
 {
     state.end = text;
     editSelected(scene, state, [&](storage::FogKey& fogKey) {
-        fogKey.end = static_cast<float>(scene::leadingWholeNumber(text));
+        fogKey.end = static_cast<float>(base::leadingWholeNumber(text));
     });
 }
 
@@ -198,7 +198,7 @@ void renumberFogKey(scene::SceneContext& context, FogDialogState& state)
         base::formatMessage("Move key %d to", key), base::formatMessage("%d", blockPosition(keys, key)));
     if (!answer)
         return;
-    const int target = scene::leadingWholeNumber(*answer);
+    const int target = base::leadingWholeNumber(*answer);
     if (target >= fogKeyLimit) {
         context.ui.showMessage("Max Key # is 999");
         return;

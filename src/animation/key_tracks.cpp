@@ -1,7 +1,7 @@
 #include "animation/key_tracks.h"
 
 #include "animation/playback.h"
-#include "scene/dialog_numbers.h"
+#include "base/dialog_numbers.h"
 #include "storage/key_records.h"
 #include "storage/scene_record_layout.h"
 
@@ -343,7 +343,7 @@ void deleteSelectedAnimation(scene::SceneContext& context)
 
 bool copyCurrentKeyTo(scene::SceneContext& context, std::string_view keyText)
 {
-    const int key = scene::leadingWholeNumber(keyText);
+    const int key = base::leadingWholeNumber(keyText);
     if (key < lowestCopyKey || key > highestCopyKey) {
         context.ui.showMessage("Destination key must be in range from 0 to 1000 !");
         return false;

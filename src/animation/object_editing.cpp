@@ -1,11 +1,11 @@
 #include "animation/object_editing.h"
 
 #include "animation/key_tracks.h"
+#include "base/dialog_numbers.h"
 #include "base/format.h"
 #include "engine/mesh_builder.h"
 #include "engine/xfile/x_file_writer.h"
 #include "scene/angles.h"
-#include "scene/dialog_numbers.h"
 #include "scene/mesh_utilities.h"
 
 #include <cmath>
@@ -20,7 +20,7 @@ constexpr float growStep = 1.02f;
 // "Scale" 1 is 50 on the program's scale of steps.
 constexpr float unchangedScale = 50.0f;
 
-float fieldNumber(const std::string& text) { return static_cast<float>(scene::leadingNumber(text)); }
+float fieldNumber(const std::string& text) { return static_cast<float>(base::leadingNumber(text)); }
 
 Vector3 fieldVector(const std::array<std::string, 3>& fields)
 {

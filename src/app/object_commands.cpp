@@ -1,9 +1,9 @@
 #include "app/object_commands.h"
 
 #include "app/command_ids.h"
+#include "app/dialogs/light_dialog.h"
 #include "base/format.h"
 #include "base/user_interface.h"
-#include "scene/light_dialog.h"
 #include "scene/scene.h"
 #include "scene/scene_context.h"
 #include "scene/scene_light.h"
@@ -68,8 +68,8 @@ void installObjectCommands(CommandTable& table, scene::SceneContext& scene, Obje
                 otherwise();
             return;
         }
-        if (const std::unique_ptr<scene::LightDialog> dialog = makeDialog ? makeDialog() : nullptr)
-            scene::editLight(scene, *light, *dialog);
+        if (const std::unique_ptr<dialogs::LightDialog> dialog = makeDialog ? makeDialog() : nullptr)
+            dialogs::editLight(scene, *light, *dialog);
     });
 }
 

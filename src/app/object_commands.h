@@ -14,15 +14,18 @@
 #include <string_view>
 
 namespace tessarine::scene {
-class LightDialog;
 struct SceneContext;
+}
+
+namespace tessarine::app::dialogs {
+class LightDialog;
 }
 
 namespace tessarine::app {
 
 struct ObjectDialogs {
     // The "LIGHT" dialog, made for one run of "Light Properties".
-    std::function<std::unique_ptr<scene::LightDialog>()> lightDialog;
+    std::function<std::unique_ptr<dialogs::LightDialog>()> lightDialog;
     // "GENNORM1": the field's text on OK, none on Cancel. Without it the
     // program's text-entry box asks.
     std::function<std::optional<std::string>(std::string_view label, std::string_view initial)> creaseAngle;

@@ -20,9 +20,9 @@ void installObjectPropertiesCommand(CommandTable& table, scene::SceneContext& sc
             return;
         }
         scene::SceneObject& object = *scene.scene.objects[static_cast<std::size_t>(slot)];
-        const std::unique_ptr<scene::ObjectPropertiesDialog> dialog = makeDialog(object);
+        const std::unique_ptr<dialogs::ObjectPropertiesDialog> dialog = makeDialog(object);
         if (dialog)
-            scene::editObjectProperties(scene, object, materials, *dialog);
+            dialogs::editObjectProperties(scene, object, materials, *dialog);
     });
 }
 

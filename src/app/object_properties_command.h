@@ -5,7 +5,7 @@
 // command before, so the light settings keep their own handler.
 
 #include "app/command_table.h"
-#include "scene/object_properties_dialog.h"
+#include "app/dialogs/object_properties_dialog.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ namespace tessarine::app {
 
 // Makes the dialog for the object it is to edit (its buttons act on it).
 using ObjectPropertiesDialogMaker =
-    std::function<std::unique_ptr<scene::ObjectPropertiesDialog>(scene::SceneObject& object)>;
+    std::function<std::unique_ptr<dialogs::ObjectPropertiesDialog>(scene::SceneObject& object)>;
 
 void installObjectPropertiesCommand(CommandTable& table, scene::SceneContext& scene,
                                     storage::MaterialList& materials, ObjectPropertiesDialogMaker makeDialog);

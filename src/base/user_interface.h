@@ -2,8 +2,9 @@
 // The user-interface service: everything the program shows the user or asks
 // of them goes through this one interface, so the rules around a question
 // can be tested without a window. The Qt implementation lives in src/app/,
-// tests use RecordingUserInterface. The colour chooser, picture chooser and
-// picture viewer need pictures and colours and join in the scene layer.
+// tests use RecordingUserInterface. The colour chooser needs colours and
+// joins in the scene layer; the picture chooser and viewer, which only the
+// object properties dialog opens, in app/dialogs.
 
 #include <optional>
 #include <string>

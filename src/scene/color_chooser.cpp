@@ -1,9 +1,6 @@
 #include "scene/color_chooser.h"
 
-#include "scene/dialog_numbers.h"
-
-#include <cassert>
-#include <cstddef>
+#include "base/dialog_numbers.h"
 
 namespace tessarine::scene {
 namespace {
@@ -37,7 +34,7 @@ int alphaFromField(std::string_view text, int workingAlpha)
 {
     if (text.empty() || text.size() > 3)
         return workingAlpha;
-    const int typed = leadingWholeNumber(text);
+    const int typed = base::leadingWholeNumber(text);
     if (typed >= 256)
         return workingAlpha;
     return typed;
@@ -54,24 +51,6 @@ bool chooseColor(ColorChooser& chooser, engine::Color& color)
     color = engine::createColorRGBA(static_cast<float>(pick->red) / 255.0f, static_cast<float>(pick->green) / 255.0f,
                                     static_cast<float>(pick->blue) / 255.0f, static_cast<float>(alpha) / 255.0f);
     return true;
-}
-
-std::uint32_t swatchColor(engine::Color color)
-{
-    std::uint32_t rgb = color & 0xFFFFFFu;
-    if (rgb == 0xFFFFFFu)
-        rgb = 0xFEFEFEu;
-    return 0xFF000000u | rgb;
-}
-
-void paintSwatch(std::span<std::uint32_t> pixels, int width, int height, engine::Color color)
-{
-    assert(width >= 0 && height >= 0 && pixels.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const std::uint32_t fill = swatchColor(color);
-    for (int y = 1; y <= height - 2; ++y) {
-        for (int x = 1; x <= width - 2; ++x)
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = fill;
-    }
 }
 
 } // namespace tessarine::scene

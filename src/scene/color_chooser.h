@@ -1,6 +1,5 @@
 #pragma once
-// The one colour chooser behind every colour the user sets, and the swatch
-// that shows a colour beside its button. The picker itself (the system's
+// The one colour chooser behind every colour the user sets. The picker itself (the system's
 // colour dialog with one more field, "Al&pha:") is a service of the user
 // interface: the Qt dialog in src/app/, a recording one in tests. The rules
 // around it, what alpha the field shows and what it keeps, live here.
@@ -10,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,13 +60,5 @@ int alphaFromField(std::string_view text, int workingAlpha);
 // chosen red, green and blue with the alpha of the field and the answer is
 // true; Cancel leaves `color` as it was and answers false.
 bool chooseColor(ColorChooser& chooser, engine::Color& color);
-
-// `paintSwatch`, as data. A swatch shows the colour's red, green and blue,
-// except that white is shown as 254, 254, 254. The answer is 0xFFRRGGBB.
-std::uint32_t swatchColor(engine::Color color);
-// Paints the swatch into `pixels` (width × height, rows from the top, the
-// 0xAARRGGBB words of swatchColor): every pixel from (1, 1) to (width − 2,
-// height − 2), leaving the outermost ring of pixels as it was.
-void paintSwatch(std::span<std::uint32_t> pixels, int width, int height, engine::Color color);
 
 } // namespace tessarine::scene

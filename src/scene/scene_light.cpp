@@ -1,8 +1,6 @@
 #include "scene/scene_light.h"
 
 #include "scene/angles.h"
-#include "scene/color_chooser.h"
-#include "scene/light_dialog.h"
 #include "scene/mesh_files.h"
 #include "scene/mesh_utilities.h"
 #include "scene/scene_context.h"
@@ -175,31 +173,6 @@ void readPose(SceneContext& context, SceneLight& light, PoseParts parts)
         light.linearAttenuation = light.light->linearAttenuation();
         light.quadraticAttenuation = light.light->quadraticAttenuation();
     }
-}
-
-void editLight(SceneContext& context, SceneLight& light, LightDialog& dialog)
-{
-    if (!light.light)
-        return;
-    switch (light.light->type()) {
-    case engine::LightType::point:
-    case engine::LightType::spot: {
-        LightDialogState state = openLightDialog(*light.light);
-        if (dialog.exec(state))
-            acceptLightDialog(state, *light.light);
-        break;
-    }
-    case engine::LightType::directional:
-    case engine::LightType::parallelPoint: {
-        engine::Color color = light.light->color();
-        if (chooseColor(context.colorChooser, color))
-            light.light->setColor(color);
-        break;
-    }
-    case engine::LightType::ambient:
-        return;
-    }
-    setLightColor(context, light, light.light->color());
 }
 
 void setLightColor(SceneContext& context, SceneLight& light, engine::Color color)

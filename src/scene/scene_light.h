@@ -19,7 +19,6 @@
 namespace tessarine::scene {
 
 struct SceneContext;
-class LightDialog;
 
 inline constexpr std::size_t lightKeySize = 52; // bytes of a light key record
 
@@ -72,10 +71,6 @@ void createVisuals(SceneContext& context, SceneLight& light, LightPlacement plac
 
 void applyPose(SceneContext& context, SceneLight& light, PoseParts parts);
 void readPose(SceneContext& context, SceneLight& light, PoseParts parts);
-
-// "Light Properties": the "LIGHT" dialog for point and spot lights, the
-// colour chooser alone for directional and parallel point lights.
-void editLight(SceneContext& context, SceneLight& light, LightDialog& dialog);
 
 // The light and (in the editor) its light box take `color`.
 void setLightColor(SceneContext& context, SceneLight& light, engine::Color color);

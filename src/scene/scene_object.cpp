@@ -1,7 +1,8 @@
 #include "scene/scene_object.h"
 
-#include "base/format.h"
+#include "base/dialog_numbers.h"
 #include "base/folder_lookup.h"
+#include "base/format.h"
 #include "base/paths.h"
 #include "engine/color.h"
 #include "engine/image/picture.h"
@@ -9,7 +10,6 @@
 #include "engine/xfile/x_file_writer.h"
 #include "scene/angles.h"
 #include "scene/color_chooser.h"
-#include "scene/dialog_numbers.h"
 #include "scene/mesh_files.h"
 #include "scene/mesh_utilities.h"
 #include "scene/scene_context.h"
@@ -442,7 +442,7 @@ void generateNormalsWithAngle(SceneObject& object, std::string_view angleText)
 {
     if (!object.meshBuilder)
         return;
-    const float crease = degreesToRadians(static_cast<float>(leadingNumber(angleText)));
+    const float crease = degreesToRadians(static_cast<float>(base::leadingNumber(angleText)));
     object.meshBuilder->generateNormals(crease, engine::generateNormalsUseCreaseAngle);
 }
 

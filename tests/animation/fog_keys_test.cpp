@@ -2,8 +2,8 @@
 
 #include "animation/fog_keys.h"
 #include "animation/playback.h"
-#include "animation_fixture.h"
 #include "storage/key_records.h"
+#include "support/animation_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The editor's grid: its lines, its copies and axes, and the follower.
 
 #include "animation/grid.h"
-#include "animation_fixture.h"
 #include "engine/mesh_builder.h"
+#include "support/animation_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "animation/key_tracks.h"
 #include "animation/object_editing.h"
 #include "animation/playback.h"
-#include "animation_fixture.h"
 #include "storage/key_records.h"
+#include "support/animation_fixture.h"
 
 #include <gtest/gtest.h>
 

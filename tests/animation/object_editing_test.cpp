@@ -3,9 +3,9 @@
 
 #include "animation/key_tracks.h"
 #include "animation/object_editing.h"
-#include "animation_fixture.h"
 #include "engine/xfile/x_file_reader.h"
 #include "scene/angles.h"
+#include "support/animation_fixture.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "animation/key_tracks.h"
 #include "animation/playback.h"
-#include "animation_fixture.h"
+#include "support/animation_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // check mark of "Hide Light Boxs", with scripted dialogs.
 
 #include "app/command_ids.h"
+#include "app/dialogs/light_dialog.h"
 #include "app/editor_shell.h"
 #include "app/object_commands.h"
 #include "base/recording_user_interface.h"
 #include "engine/xfile/x_file_reader.h"
 #include "recording_program.h"
-#include "scene/light_dialog.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_light.h"
@@ -31,11 +31,11 @@ using support::ScratchFolder;
 
 // The "LIGHT" dialog as a user works it: `edit` changes the fields, then OK
 // or Cancel.
-class ScriptedLightDialog final : public scene::LightDialog {
+class ScriptedLightDialog final : public dialogs::LightDialog {
 public:
-    ScriptedLightDialog(std::vector<scene::LightDialogState>& opened, std::function<void(scene::LightDialogState&)> edit)
+    ScriptedLightDialog(std::vector<dialogs::LightDialogState>& opened, std::function<void(dialogs::LightDialogState&)> edit)
         : m_opened(opened), m_edit(std::move(edit)) {}
-    bool exec(scene::LightDialogState& state) override
+    bool exec(dialogs::LightDialogState& state) override
     {
         m_opened.push_back(state);
         if (!m_edit)
@@ -45,8 +45,8 @@ public:
     }
 
 private:
-    std::vector<scene::LightDialogState>& m_opened;
-    std::function<void(scene::LightDialogState&)> m_edit;
+    std::vector<dialogs::LightDialogState>& m_opened;
+    std::function<void(dialogs::LightDialogState&)> m_edit;
 };
 
 struct AngleQuestion {
@@ -132,8 +132,8 @@ protected:
 
     int m_objectProperties = 0;
     int m_lightDialogsMade = 0;
-    std::vector<scene::LightDialogState> m_opened;
-    std::function<void(scene::LightDialogState&)> m_editLight; // empty: Cancel
+    std::vector<dialogs::LightDialogState> m_opened;
+    std::function<void(dialogs::LightDialogState&)> m_editLight; // empty: Cancel
     std::vector<AngleQuestion> m_angleQuestions;
     std::optional<std::string> m_angleAnswer;
 };
@@ -300,7 +300,7 @@ TEST_F(ObjectCommands, SpotLightPropertiesOpenTheLightDialogAndOkSetsConeAndColo
     install();
     const int spot = scene::addLight(m_scene, scene::commandSpotLight);
     selectLight(spot);
-    m_editLight = [](scene::LightDialogState& state) {
+    m_editLight = [](dialogs::LightDialogState& state) {
         state.umbra = "30";
         state.penumbra = "45";
         state.workingColor = 0xFF203040u;

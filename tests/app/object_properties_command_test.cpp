@@ -20,13 +20,13 @@ namespace tessarine::app {
 namespace {
 
 // Shows nothing and cancels; keeps what it was opened on.
-class CancellingDialog final : public scene::ObjectPropertiesDialog {
+class CancellingDialog final : public dialogs::ObjectPropertiesDialog {
 public:
     explicit CancellingDialog(std::string& shownFile) : m_shownFile(shownFile) {}
-    void exec(scene::ObjectPropertiesState& state) override
+    void exec(dialogs::ObjectPropertiesState& state) override
     {
         m_shownFile = state.fileName;
-        scene::cancelObjectProperties(state);
+        dialogs::cancelObjectProperties(state);
     }
 
 private:

@@ -1,6 +1,6 @@
 #include "plugins/plugin_host.h"
 
-#include "plugin_test_support.h"
+#include "support/plugin_test_support.h"
 
 #include <gtest/gtest.h>
 

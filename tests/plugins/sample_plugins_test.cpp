@@ -1,6 +1,6 @@
 // The sample plug-ins, loaded through the host as the editor loads them.
 
-#include "plugin_test_support.h"
+#include "support/plugin_test_support.h"
 
 #include <gtest/gtest.h>
 

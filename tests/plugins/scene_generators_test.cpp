@@ -7,11 +7,11 @@
 
 #include "engine/gl/device.h"
 #include "engine/headless/headless_context.h"
-#include "plugin_test_support.h"
 #include "scene/recording_color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
 #include "scene/textures.h"
+#include "support/plugin_test_support.h"
 #include "support/scene_rig.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "plugins/texture_generators.h"
 
-#include "plugin_test_support.h"
 #include "support/byte_layouts.h"
+#include "support/plugin_test_support.h"
 
 #include <gtest/gtest.h>
 

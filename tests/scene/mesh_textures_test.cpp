@@ -3,7 +3,7 @@
 #include "scene/mesh_textures.h"
 
 #include "scene/mesh_utilities.h"
-#include "texture_fixture.h"
+#include "support/texture_fixture.h"
 
 #include <gtest/gtest.h>
 

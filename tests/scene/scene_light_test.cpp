@@ -2,10 +2,9 @@
 
 #include "engine/xfile/x_file_reader.h"
 #include "scene/angles.h"
-#include "scene/light_dialog.h"
 #include "scene/mesh_utilities.h"
 #include "scene/scene_context.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +14,6 @@
 
 namespace tessarine::scene {
 namespace {
-
-// The "LIGHT" dialog as a user works it: `edit` changes the fields, then OK
-// or Cancel.
-class ScriptedLightDialog final : public LightDialog {
-public:
-    bool exec(LightDialogState& state) override
-    {
-        opened.push_back(state);
-        if (edit)
-            edit(state);
-        return confirm;
-    }
-
-    std::function<void(LightDialogState&)> edit;
-    bool confirm = true;
-    std::vector<LightDialogState> opened;
-};
 
 class SceneLights : public SceneFixture {
 protected:
@@ -49,7 +31,6 @@ protected:
         return mesh.faceCount();
     }
 
-    ScriptedLightDialog dialog;
 };
 
 TEST_F(SceneLights, ANewSpotLightStandsTenUnitsInFrontOfTheCameraWithAGreySelfLitBox)
@@ -256,86 +237,6 @@ TEST_F(SceneLights, PoseReadsAndWritesRelativeToTheSceneRoot)
     readPose(context, point, posePosition | poseOrientation);
     expectNear(point.position, {1, 2, 3});
     expectNear(point.direction, {1, 0, 0});
-}
-
-TEST_F(SceneLights, TheLightDialogOpensOnTheLightAndWritesItBackOnOk)
-{
-    SceneLight& spot = light(addLight(context, commandSpotLight));
-    spot.light->setUmbra(degreesToRadians(30.0f));
-    spot.light->setPenumbra(degreesToRadians(50.0f));
-    spot.light->setConstantAttenuation(1.0f);
-    spot.light->setLinearAttenuation(0.5f);
-    spot.light->setQuadraticAttenuation(0.0f);
-    colors.queuePick(ColorPick{0x11, 0x22, 0x33, "255"});
-    dialog.edit = [this](LightDialogState& state) {
-        state.umbra = "20";
-        state.penumbra = "40.9";
-        state.linearAttenuation = "0.25";
-        state.quadraticAttenuation = "nothing";
-        chooseWorkingColor(state, colors);
-    };
-
-    editLight(context, spot, dialog);
-
-    ASSERT_EQ(dialog.opened.size(), 1u);
-    const LightDialogState& opened = dialog.opened[0];
-    EXPECT_EQ(opened.constantAttenuation, "1");
-    EXPECT_EQ(opened.linearAttenuation, "0.500");
-    EXPECT_EQ(opened.quadraticAttenuation, "0");
-    EXPECT_EQ(opened.umbra, "30");
-    EXPECT_EQ(opened.penumbra, "50");
-    EXPECT_TRUE(opened.coneEnabled);
-    EXPECT_EQ(opened.workingColor & 0xFFFFFFu, 0xEEEEEEu);
-
-    EXPECT_NEAR(spot.light->umbra(), degreesToRadians(20.0f), 1e-6f);
-    EXPECT_NEAR(spot.light->penumbra(), degreesToRadians(40.0f), 1e-6f);
-    EXPECT_EQ(spot.light->constantAttenuation(), 1.0f);
-    EXPECT_EQ(spot.light->linearAttenuation(), 0.25f);
-    EXPECT_EQ(spot.light->quadraticAttenuation(), 0.0f);
-    EXPECT_EQ(spot.light->color(), 0xFF112233u);
-    EXPECT_EQ(spot.lightBox->face(0).color, 0xFF112233u);
-}
-
-TEST_F(SceneLights, APointLightsConeFieldsAreDisabled)
-{
-    SceneLight& point = light(addLight(context, commandPointLight));
-    dialog.confirm = false;
-    editLight(context, point, dialog);
-    ASSERT_EQ(dialog.opened.size(), 1u);
-    EXPECT_FALSE(dialog.opened[0].coneEnabled);
-    EXPECT_TRUE(dialog.opened[0].umbra.empty());
-    EXPECT_TRUE(dialog.opened[0].penumbra.empty());
-}
-
-TEST_F(SceneLights, CancelLeavesTheLightAsItWas)
-{
-    SceneLight& spot = light(addLight(context, commandSpotLight));
-    spot.light->setUmbra(0.3f);
-    dialog.edit = [](LightDialogState& state) { state.umbra = "80"; };
-    dialog.confirm = false;
-    editLight(context, spot, dialog);
-    EXPECT_EQ(spot.light->umbra(), 0.3f);
-}
-
-TEST_F(SceneLights, ADirectionalLightsPropertiesAreOnlyTheColourChooser)
-{
-    SceneLight& sun = light(addLight(context, commandDirectionalLight));
-    sun.light->setColor(0xFF405060);
-    // The box still shows the light's first colour.
-    ASSERT_EQ(sun.lightBox->face(0).color, 0xFFEEEEEEu);
-
-    editLight(context, sun, dialog); // the chooser is cancelled
-
-    EXPECT_TRUE(dialog.opened.empty());
-    ASSERT_EQ(colors.requests().size(), 1u);
-    EXPECT_EQ(colors.requests()[0].red, 0x40);
-    EXPECT_EQ(sun.light->color() & 0xFFFFFFu, 0x405060u);
-    EXPECT_EQ(sun.lightBox->face(0).color, 0xFF405060u);
-
-    colors.queuePick(ColorPick{0xFF, 0x00, 0x00, ""});
-    editLight(context, sun, dialog);
-    EXPECT_EQ(sun.light->color(), 0xFFFF0000u);
-    EXPECT_EQ(sun.lightBox->face(0).color, 0xFFFF0000u);
 }
 
 TEST_F(SceneLights, DestroyTakesTheLightOutOfTheScene)

@@ -3,7 +3,7 @@
 #include "engine/xfile/x_file_reader.h"
 #include "scene/mesh_utilities.h"
 #include "scene/scene_context.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 

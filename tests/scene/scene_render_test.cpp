@@ -4,8 +4,8 @@
 
 #include "scene/scene_light.h"
 #include "scene/scene_object.h"
-#include "scene_fixture.h"
 #include "support/headless_render.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 

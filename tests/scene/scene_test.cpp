@@ -1,10 +1,10 @@
 #include "scene/scene.h"
 
-#include "scene/scene_context.h"
 #include "scene/mesh_utilities.h"
+#include "scene/scene_context.h"
 #include "scene/selection.h"
 #include "storage/scene_records.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 

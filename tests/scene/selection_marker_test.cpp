@@ -1,6 +1,6 @@
 #include "scene/selection_marker.h"
 
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 

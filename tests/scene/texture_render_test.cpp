@@ -6,7 +6,7 @@
 #include "scene/scene_object.h"
 #include "scene/textures.h"
 #include "support/headless_render.h"
-#include "texture_fixture.h"
+#include "support/texture_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/color.h"
 #include "scene/mesh_utilities.h"
 #include "scene/scene_object.h"
-#include "texture_fixture.h"
+#include "support/texture_fixture.h"
 
 #include <gtest/gtest.h>
 

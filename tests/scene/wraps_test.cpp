@@ -6,7 +6,7 @@
 #include "engine/mesh_builder.h"
 #include "scene/mesh_utilities.h"
 #include "scene/textures.h"
-#include "texture_fixture.h"
+#include "support/texture_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@ void installFileCommands(EditorShell& shell, ProgramContext& program, scene::Sce
                          QWidget* owner)
 {
     CommandTable& table = shell.commands();
-    auto rules = std::make_shared<storage::ConvertDialog>(ui, storage::defaultConverter(program.shell.programPath));
+    auto rules = std::make_shared<dialogs::ConvertDialog>(ui, dialogs::defaultConverter(program.shell.programPath));
     table.setHandler(commandImport3ds, [rules, owner] {
         ConvertDialog dialog(owner, *rules);
         dialog.exec();

@@ -9,7 +9,7 @@ namespace tessarine::app {
 ObjectDialogs qtObjectDialogs(QWidget* owner, scene::ColorChooser& colors)
 {
     ObjectDialogs dialogs;
-    dialogs.lightDialog = [owner, &colors]() -> std::unique_ptr<scene::LightDialog> {
+    dialogs.lightDialog = [owner, &colors]() -> std::unique_ptr<dialogs::LightDialog> {
         return std::make_unique<QtLightDialog>(owner, colors);
     };
     dialogs.creaseAngle = [owner](std::string_view label, std::string_view initial) -> std::optional<std::string> {

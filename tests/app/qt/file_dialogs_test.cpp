@@ -109,7 +109,7 @@ TEST_F(FileDialogs, FileListShowsTheThreeListsAndCopiesIntoTheFolderChosen)
 TEST_F(FileDialogs, ConvertFillsTheFieldsAndRunsTheConverter)
 {
     const std::string model = file("ship.3ds", "a model");
-    storage::ConvertDialog rules(m_ui, storage::Converter{"/bin/cp", {}});
+    dialogs::ConvertDialog rules(m_ui, dialogs::Converter{"/bin/cp", {}});
     ConvertDialog dialog(nullptr, rules);
     EXPECT_EQ(dialog.objectName(), "CONVERT");
     EXPECT_EQ(dialog.windowTitle(), "Convert 3DS to X-Files");

@@ -39,9 +39,9 @@ QLineEdit* field(QDialog& dialog, const char* name)
     return found;
 }
 
-scene::LightDialogState spotState()
+dialogs::LightDialogState spotState()
 {
-    scene::LightDialogState state;
+    dialogs::LightDialogState state;
     state.constantAttenuation = "1";
     state.linearAttenuation = "0.250";
     state.quadraticAttenuation = "0";
@@ -65,11 +65,11 @@ TEST_P(LightDialogOpening, ShowsTheFieldsAndEnablesTheConeForSpotLightsOnly)
 {
     scene::RecordingColorChooser colors;
     QtLightDialog lightDialog(nullptr, colors);
-    scene::LightDialogState state = spotState();
+    dialogs::LightDialogState state = spotState();
     state.coneEnabled = GetParam().coneEnabled;
     if (!state.coneEnabled)
         state.umbra = state.penumbra = "";
-    const scene::LightDialogState before = state;
+    const dialogs::LightDialogState before = state;
 
     QString title;
     QStringList labels;
@@ -120,7 +120,7 @@ TEST_P(LightDialogColour, ChevronsRepaintTheSwatchAndOnlyOkKeepsColourAndFields)
     scene::RecordingColorChooser colors;
     colors.queuePick(scene::ColorPick{0x10, 0x20, 0x30, "128"});
     QtLightDialog lightDialog(nullptr, colors);
-    scene::LightDialogState state = spotState();
+    dialogs::LightDialogState state = spotState();
 
     engine::Color repainted = 0;
     onNextDialog([&](QDialog& dialog) {

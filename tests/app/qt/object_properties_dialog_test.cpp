@@ -12,7 +12,7 @@
 #include "base/paths.h"
 #include "base/recording_user_interface.h"
 #include "scene/recording_color_chooser.h"
-#include "scene/recording_picture_dialogs.h"
+#include "app/dialogs/recording_picture_dialogs.h"
 #include "scene/scene.h"
 #include "scene/scene_context.h"
 #include "scene/scene_object.h"
@@ -130,13 +130,13 @@ protected:
     {
         onNextDialog(std::move(act));
         QtObjectPropertiesDialog dialog(nullptr, context, *cube, materials, pictures);
-        scene::editObjectProperties(context, *cube, materials, dialog);
+        dialogs::editObjectProperties(context, *cube, materials, dialog);
     }
 
     base::RecordingUserInterface ui;
     scene::RecordingColorChooser colors;
     scene::SceneContext context{ui, colors};
-    scene::RecordingPictureDialogs pictures;
+    dialogs::RecordingPictureDialogs pictures;
     storage::MaterialList materials;
     scene::SceneObject* cube = nullptr;
 };
@@ -331,8 +331,8 @@ TEST_F(PropertiesDialog, BrowsingFillsTheFieldsAndSwapWithStaysAfterCancel)
     EXPECT_EQ(texture, "/pictures/wood.bmp");
     EXPECT_EQ(alpha, "bw.bmp"); // Cancel gives the field back as it was
     ASSERT_EQ(pictures.requests().size(), 2u);
-    EXPECT_EQ(pictures.requests()[0], scene::selectTextureRequest(scene::texturePictureFilter(), ""));
-    EXPECT_EQ(pictures.requests()[1], scene::selectTextureRequest(scene::alphaPictureFilter(), "bw.bmp"));
+    EXPECT_EQ(pictures.requests()[0], dialogs::selectTextureRequest(dialogs::texturePictureFilter(), ""));
+    EXPECT_EQ(pictures.requests()[1], dialogs::selectTextureRequest(dialogs::alphaPictureFilter(), "bw.bmp"));
     EXPECT_EQ(swapped.toStdString(), sphereFile);
     EXPECT_EQ(cube->fileName, sphereFile);
     EXPECT_NE(cube->meshBuilder, oldMesh);
@@ -384,8 +384,8 @@ TEST(PictureChooser, PreviewsTheSelectionStretchedWithItsSizeAndRemembersTheFold
         child<QLineEdit>(dialog, "fileNameEdit").setText("red.bmp");
         dialog.accept(); // the file dialog's own accept, through QDialog's
     });
-    const std::string chosen = scene::choosePicture(
-        dialogs, scene::selectTextureRequest(scene::texturePictureFilter(), (folder.path() + "/old.bmp").toStdString()));
+    const std::string chosen = dialogs::choosePicture(
+        dialogs, dialogs::selectTextureRequest(dialogs::texturePictureFilter(), (folder.path() + "/old.bmp").toStdString()));
     EXPECT_EQ(title, "Select Texture");
     EXPECT_EQ(filters.front(), "All Picture Files (*.BMP *.AVI *.JPG)");
     EXPECT_EQ(width, "4");

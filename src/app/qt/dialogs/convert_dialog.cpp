@@ -35,7 +35,7 @@ QLineEdit* addPathGroup(QWidget* parent, QVBoxLayout* layout, const QString& cap
 
 } // namespace
 
-ConvertDialog::ConvertDialog(QWidget* parent, storage::ConvertDialog& rules) : QDialog(parent), m_rules(rules)
+ConvertDialog::ConvertDialog(QWidget* parent, dialogs::ConvertDialog& rules) : QDialog(parent), m_rules(rules)
 {
     setObjectName("CONVERT");
     setWindowTitle("Convert 3DS to X-Files");

@@ -4,7 +4,7 @@
 // the storage layer. While the converter runs the dialog keeps painting
 // but takes no input.
 
-#include "storage/convert_dialog.h"
+#include "app/dialogs/convert_dialog.h"
 
 #include <QDialog>
 
@@ -14,20 +14,20 @@ class QPushButton;
 
 namespace tessarine::app {
 
-class ConvertDialog final : public QDialog, private storage::ConversionView {
+class ConvertDialog final : public QDialog, private dialogs::ConversionView {
 public:
     // `rules` outlives the dialog: it remembers the last model of the run.
-    ConvertDialog(QWidget* parent, storage::ConvertDialog& rules);
+    ConvertDialog(QWidget* parent, dialogs::ConvertDialog& rules);
 
 private:
     void browse();
     void convert();
 
-    // storage::ConversionView
+    // dialogs::ConversionView
     void setStatus(std::string_view text) override;
     void pause(int milliseconds) override;
 
-    storage::ConvertDialog& m_rules;
+    dialogs::ConvertDialog& m_rules;
     QLineEdit* m_input = nullptr;
     QLineEdit* m_output = nullptr;
     QLabel* m_status = nullptr;

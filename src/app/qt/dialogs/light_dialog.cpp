@@ -31,10 +31,10 @@ QLineEdit* addField(QDialog& dialog, QGridLayout& grid, int row, const char* lab
 
 } // namespace
 
-bool QtLightDialog::exec(scene::LightDialogState& state)
+bool QtLightDialog::exec(dialogs::LightDialogState& state)
 {
     // ">>" works on a copy, so Cancel leaves the state as it came.
-    scene::LightDialogState working = state;
+    dialogs::LightDialogState working = state;
 
     QDialog dialog(m_owner);
     dialog.setObjectName("LIGHT");
@@ -64,7 +64,7 @@ bool QtLightDialog::exec(scene::LightDialogState& state)
     grid->addWidget(swatch, 5, 1);
     grid->addWidget(choose, 5, 2);
     QObject::connect(choose, &QPushButton::clicked, &dialog, [this, &working, swatch] {
-        scene::chooseWorkingColor(working, m_colors);
+        dialogs::chooseWorkingColor(working, m_colors);
         swatch->setColor(working.workingColor);
     });
 

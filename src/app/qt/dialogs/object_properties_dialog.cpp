@@ -1,13 +1,13 @@
 #include "app/qt/dialogs/object_properties_dialog.h"
 
+#include "app/dialogs/named_materials.h"
+#include "app/dialogs/swatch.h"
 #include "app/editor_shell.h"
 #include "app/object_properties_command.h"
 #include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/picture_chooser.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_user_interface.h"
-#include "scene/color_chooser.h"
-#include "scene/named_materials.h"
 #include "scene/scene_context.h"
 
 #include <QButtonGroup>
@@ -74,7 +74,7 @@ protected:
         // Format_ARGB32 rows are the 0xAARRGGBB words the rules paint.
         const auto words = std::span(reinterpret_cast<std::uint32_t*>(inside.bits()),
                                      std::size_t(inside.width()) * std::size_t(inside.height()));
-        scene::paintSwatch(words, inside.width(), inside.height(), m_color);
+        dialogs::paintSwatch(words, inside.width(), inside.height(), m_color);
         QPainter(this).drawImage(0, 0, inside);
     }
 
@@ -86,11 +86,11 @@ private:
 class WrapDialog final : public QDialog {
 public:
     WrapDialog(QWidget* owner, scene::SceneContext& context, scene::SceneObject& object,
-               storage::MaterialList& materials, scene::PictureDialogs& pictures, scene::ObjectPropertiesState& state);
+               storage::MaterialList& materials, dialogs::PictureDialogs& pictures, dialogs::ObjectPropertiesState& state);
 
     void reject() override
     {
-        scene::cancelObjectProperties(m_state);
+        dialogs::cancelObjectProperties(m_state);
         QDialog::reject();
     }
 
@@ -117,8 +117,8 @@ private:
     scene::SceneContext& m_context;
     scene::SceneObject& m_object;
     storage::MaterialList& m_materials;
-    scene::PictureDialogs& m_pictures;
-    scene::ObjectPropertiesState& m_state;
+    dialogs::PictureDialogs& m_pictures;
+    dialogs::ObjectPropertiesState& m_state;
 
     QLineEdit* m_fileName = nullptr;
     Swatch* m_colorSwatch = nullptr;
@@ -152,8 +152,8 @@ private:
 };
 
 WrapDialog::WrapDialog(QWidget* owner, scene::SceneContext& context, scene::SceneObject& object,
-                       storage::MaterialList& materials, scene::PictureDialogs& pictures,
-                       scene::ObjectPropertiesState& state)
+                       storage::MaterialList& materials, dialogs::PictureDialogs& pictures,
+                       dialogs::ObjectPropertiesState& state)
     : QDialog(owner), m_context(context), m_object(object), m_materials(materials), m_pictures(pictures),
       m_state(state)
 {
@@ -228,23 +228,23 @@ QWidget* WrapDialog::objectColumn()
     m_fileName->setReadOnly(true);
     m_fileName->setMinimumWidth(220);
     object->addWidget(m_fileName, 1, 0);
-    object->addWidget(button("Swap with", "swapWith", [this] { scene::swapMesh(m_context, m_object, m_state); }), 1,
+    object->addWidget(button("Swap with", "swapWith", [this] { dialogs::swapMesh(m_context, m_object, m_state); }), 1,
                       1);
     layout->addLayout(object);
 
     auto* colors = new QGridLayout;
     const auto colorRow = [this, colors](int row, const char* caption, const char* name, Swatch*& swatch,
-                                         scene::PropertyColor which) {
+                                         dialogs::PropertyColor which) {
         colors->addWidget(new QLabel(caption, this), row, 0);
         swatch = new Swatch(QString(name) + "Swatch", this);
         colors->addWidget(swatch, row, 1);
         colors->addWidget(button(">>", QString(name) + "Button",
-                                 [this, which] { scene::choosePropertyColor(m_state, m_context.colorChooser, which); }),
+                                 [this, which] { dialogs::choosePropertyColor(m_state, m_context.colorChooser, which); }),
                           row, 2);
     };
-    colorRow(0, "Object Color", "color", m_colorSwatch, scene::PropertyColor::object);
-    colorRow(1, "Emissive", "emissive", m_emissiveSwatch, scene::PropertyColor::emissive);
-    colorRow(2, "Specular", "specular", m_specularSwatch, scene::PropertyColor::specular);
+    colorRow(0, "Object Color", "color", m_colorSwatch, dialogs::PropertyColor::object);
+    colorRow(1, "Emissive", "emissive", m_emissiveSwatch, dialogs::PropertyColor::emissive);
+    colorRow(2, "Specular", "specular", m_specularSwatch, dialogs::PropertyColor::specular);
     auto* powerLabel = new QLabel("Power", this);
     m_power = field("power");
     powerLabel->setBuddy(m_power);
@@ -252,7 +252,7 @@ QWidget* WrapDialog::objectColumn()
     colors->addWidget(m_power, 3, 1, 1, 2);
     // Every change of the text is the power at once, as the record keeps it.
     connect(m_power, &QLineEdit::textChanged, this,
-            [this](const QString& text) { scene::editPower(m_state, text.toStdString()); });
+            [this](const QString& text) { dialogs::editPower(m_state, text.toStdString()); });
     colors->setColumnStretch(3, 1);
     layout->addLayout(colors);
 
@@ -283,28 +283,28 @@ QWidget* WrapDialog::objectColumn()
     materialsLayout->addWidget(m_materialNames, 1);
     auto* commands = new QGridLayout;
     commands->addWidget(
-        button("Add", "addMaterial", [this] { scene::addNamedMaterial(m_state, m_materials, m_context.ui); }), 0, 0);
+        button("Add", "addMaterial", [this] { dialogs::addNamedMaterial(m_state, m_materials, m_context.ui); }), 0, 0);
     commands->addWidget(
-        button("Delete", "deleteMaterial", [this] { scene::deleteNamedMaterial(m_state, m_materials, m_context.ui); }),
+        button("Delete", "deleteMaterial", [this] { dialogs::deleteNamedMaterial(m_state, m_materials, m_context.ui); }),
         0, 1);
     commands->addWidget(
-        button("Delete All", "deleteAllMaterials", [this] { scene::deleteAllNamedMaterials(m_state, m_materials); }),
+        button("Delete All", "deleteAllMaterials", [this] { dialogs::deleteAllNamedMaterials(m_state, m_materials); }),
         1, 0);
     commands->addWidget(button("Apply", "applyMaterial",
                                [this] {
-                                   scene::applyNamedMaterial(m_state, m_materials, m_context.scene, m_context.ui);
+                                   dialogs::applyNamedMaterial(m_state, m_materials, m_context.scene, m_context.ui);
                                }),
                         1, 1);
     commands->addWidget(
-        button("Rename", "renameMaterial", [this] { scene::renameNamedMaterial(m_state, m_materials, m_context.ui); }),
+        button("Rename", "renameMaterial", [this] { dialogs::renameNamedMaterial(m_state, m_materials, m_context.ui); }),
         2, 0);
     commands->addWidget(
-        button("Merge", "mergeMaterials", [this] { scene::mergeMaterialFile(m_state, m_materials, m_context.ui); }), 2,
+        button("Merge", "mergeMaterials", [this] { dialogs::mergeMaterialFile(m_state, m_materials, m_context.ui); }), 2,
         1);
     commands->addWidget(
-        button("Load ", "loadMaterials", [this] { scene::loadMaterialFile(m_state, m_materials, m_context.ui); }), 3, 0);
+        button("Load ", "loadMaterials", [this] { dialogs::loadMaterialFile(m_state, m_materials, m_context.ui); }), 3, 0);
     commands->addWidget(
-        button("Save", "saveMaterials", [this] { scene::saveMaterialFile(m_state, m_materials, m_context.ui); }), 3, 1);
+        button("Save", "saveMaterials", [this] { dialogs::saveMaterialFile(m_state, m_materials, m_context.ui); }), 3, 1);
     commands->setRowStretch(4, 1);
     materialsLayout->addLayout(commands);
     layout->addWidget(materials, 1);
@@ -323,7 +323,7 @@ QWidget* WrapDialog::textureColumn()
     layout->addWidget(m_textureSource);
 
     // A picture's field with ">>" (the chooser) and "Show" (the viewer).
-    using PictureField = std::string scene::ObjectPropertiesState::*;
+    using PictureField = std::string dialogs::ObjectPropertiesState::*;
     const auto fileRow = [this, layout](QLineEdit*& edit, const char* name, PictureField picture,
                                         std::function<void()> browse) {
         auto* row = new QHBoxLayout;
@@ -333,12 +333,12 @@ QWidget* WrapDialog::textureColumn()
         row->addWidget(edit, 1);
         row->addWidget(button(">>", QString(name) + "Browse", std::move(browse)));
         row->addWidget(button("Show", QString(name) + "Show", [this, picture] {
-            scene::showPictureFile(m_context, m_pictures, m_state.*picture);
+            dialogs::showPictureFile(m_context, m_pictures, m_state.*picture);
         }));
         layout->addLayout(row);
     };
-    fileRow(m_textureFile, "textureFile", &scene::ObjectPropertiesState::textureFile,
-            [this] { scene::browseTexture(m_state, m_pictures); });
+    fileRow(m_textureFile, "textureFile", &dialogs::ObjectPropertiesState::textureFile,
+            [this] { dialogs::browseTexture(m_state, m_pictures); });
 
     m_useAlpha = new QCheckBox("Use Alpha Channel", this);
     m_useAlpha->setObjectName("useAlpha");
@@ -352,8 +352,8 @@ QWidget* WrapDialog::textureColumn()
     alphaFrom->addButton(m_alphaOther);
     layout->addWidget(m_alphaSame);
     layout->addWidget(m_alphaOther);
-    fileRow(m_alphaFile, "alphaFile", &scene::ObjectPropertiesState::alphaFile,
-            [this] { scene::browseAlpha(m_state, m_pictures); });
+    fileRow(m_alphaFile, "alphaFile", &dialogs::ObjectPropertiesState::alphaFile,
+            [this] { dialogs::browseAlpha(m_state, m_pictures); });
     m_invertAlpha = new QCheckBox("Invert (BW)", this);
     m_invertAlpha->setObjectName("invertAlpha");
     layout->addWidget(m_invertAlpha);
@@ -362,13 +362,13 @@ QWidget* WrapDialog::textureColumn()
     m_transparentColor = new QCheckBox("Texture Transp.Color", this);
     m_transparentColor->setObjectName("transparentColor");
     connect(m_transparentColor, &QCheckBox::toggled, this, [this](bool checked) {
-        act([this, checked] { scene::setTransparentColorUsed(m_state, checked); });
+        act([this, checked] { dialogs::setTransparentColorUsed(m_state, checked); });
     });
     transparent->addWidget(m_transparentColor);
     m_transparentSwatch = new Swatch("transparentSwatch", this);
     transparent->addWidget(m_transparentSwatch);
     transparent->addWidget(button(">>", "transparentButton",
-                                  [this] { scene::chooseTransparentColor(m_state, m_context); }));
+                                  [this] { dialogs::chooseTransparentColor(m_state, m_context); }));
     transparent->addStretch(1);
     layout->addLayout(transparent);
     layout->addStretch(1);
@@ -429,7 +429,7 @@ QWidget* WrapDialog::wrapColumn()
 
 void WrapDialog::showState()
 {
-    const scene::ObjectPropertiesState& state = m_state;
+    const dialogs::ObjectPropertiesState& state = m_state;
     const auto text = [](QLineEdit* edit, const std::string& value) { edit->setText(toQt(value)); };
     m_fileName->setText(toQt(state.fileName));
     {
@@ -445,7 +445,7 @@ void WrapDialog::showState()
     text(m_rotationSpeed, state.rotationSpeed);
     m_useTexture->setChecked(state.useTexture);
     m_textureSource->clear();
-    for (const scene::TextureSource& source : state.textureSources)
+    for (const dialogs::TextureSource& source : state.textureSources)
         m_textureSource->addItem(toQt(source.name), source.value);
     m_textureSource->setCurrentIndex(int(state.textureSource));
     text(m_textureFile, state.textureFile);
@@ -483,7 +483,7 @@ void WrapDialog::showState()
 
 void WrapDialog::readState()
 {
-    scene::ObjectPropertiesState& state = m_state;
+    dialogs::ObjectPropertiesState& state = m_state;
     const auto read = [](const QLineEdit* edit, std::string& value) { value = editedText(edit, value); };
     read(m_power, state.power);
     for (std::size_t axis = 0; axis < 3; ++axis) {
@@ -519,7 +519,7 @@ void WrapDialog::readState()
 
 void WrapDialog::repaintRules()
 {
-    const scene::PropertySwatches swatches = scene::repaintObjectProperties(m_state);
+    const dialogs::PropertySwatches swatches = dialogs::repaintObjectProperties(m_state);
     m_colorSwatch->setColor(swatches.color);
     m_emissiveSwatch->setColor(swatches.emissive);
     m_specularSwatch->setColor(swatches.specular);
@@ -540,13 +540,13 @@ void WrapDialog::ok()
 {
     readState();
     // Refused (a tile above 3000): the dialog stays as the user left it.
-    if (scene::acceptObjectProperties(m_state))
+    if (dialogs::acceptObjectProperties(m_state))
         accept();
 }
 
 } // namespace
 
-void QtObjectPropertiesDialog::exec(scene::ObjectPropertiesState& state)
+void QtObjectPropertiesDialog::exec(dialogs::ObjectPropertiesState& state)
 {
     WrapDialog dialog(m_owner, m_context, m_object, m_materials, m_pictures, state);
     dialog.exec();

@@ -3,16 +3,13 @@
 // material, its spin, its texture and alpha pictures, the transparent
 // colour, the wrap with its tiles, origins, scrolling and axes, and the
 // named materials. The widgets show an ObjectPropertiesState and every
-// button runs its rule from scene/object_properties_dialog.h or
-// scene/named_materials.h on it; OK closes only when the rules accept.
+// button runs its rule from app/dialogs/object_properties_dialog.h or
+// app/dialogs/named_materials.h on it; OK closes only when the rules accept.
 
-#include "scene/object_properties_dialog.h"
+#include "app/dialogs/object_properties_dialog.h"
 
 class QWidget;
 
-namespace tessarine::scene {
-class PictureDialogs;
-}
 namespace tessarine::storage {
 class MaterialList;
 }
@@ -22,22 +19,22 @@ namespace tessarine::app {
 class EditorShell;
 class QtUserInterface;
 
-class QtObjectPropertiesDialog final : public scene::ObjectPropertiesDialog {
+class QtObjectPropertiesDialog final : public dialogs::ObjectPropertiesDialog {
 public:
     QtObjectPropertiesDialog(QWidget* owner, scene::SceneContext& context, scene::SceneObject& object,
-                             storage::MaterialList& materials, scene::PictureDialogs& pictures)
+                             storage::MaterialList& materials, dialogs::PictureDialogs& pictures)
         : m_owner(owner), m_context(context), m_object(object), m_materials(materials), m_pictures(pictures)
     {
     }
 
-    void exec(scene::ObjectPropertiesState& state) override;
+    void exec(dialogs::ObjectPropertiesState& state) override;
 
 private:
     QWidget* m_owner;
     scene::SceneContext& m_context;
     scene::SceneObject& m_object;
     storage::MaterialList& m_materials;
-    scene::PictureDialogs& m_pictures;
+    dialogs::PictureDialogs& m_pictures;
 };
 
 // "Object Properties" of the shell opens the dialog over `owner`, with the

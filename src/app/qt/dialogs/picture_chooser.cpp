@@ -86,8 +86,8 @@ void PicturePreviewBox::showFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return;
-    const std::optional<scene::PicturePreview> preview =
-        scene::previewPicture(m_ui, m_environment, path.toStdString(), m_area->width(), m_area->height());
+    const std::optional<dialogs::PicturePreview> preview =
+        dialogs::previewPicture(m_ui, m_environment, path.toStdString(), m_area->width(), m_area->height());
     if (!preview) {
         m_width->clear();
         m_height->clear();
@@ -99,7 +99,7 @@ void PicturePreviewBox::showFile(const QString& path)
     m_area->setPicture(PictureViewer::imageOf(preview->picture), QSize(preview->drawWidth, preview->drawHeight));
 }
 
-void QtPictureDialogs::configurePictureDialog(QFileDialog& dialog, const scene::PictureChooserRequest& request)
+void QtPictureDialogs::configurePictureDialog(QFileDialog& dialog, const dialogs::PictureChooserRequest& request)
 {
     m_ui.configureFileDialog(dialog, {request.title, request.filter, request.mode, request.initialPath});
     QString suffix = toQt(request.defaultExtension);
@@ -116,7 +116,7 @@ void QtPictureDialogs::configurePictureDialog(QFileDialog& dialog, const scene::
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &PicturePreviewBox::showFile);
 }
 
-std::optional<std::string> QtPictureDialogs::choosePicture(const scene::PictureChooserRequest& request)
+std::optional<std::string> QtPictureDialogs::choosePicture(const dialogs::PictureChooserRequest& request)
 {
     m_ui.prepare();
     QFileDialog dialog(m_ui.owner());

@@ -5,7 +5,7 @@
 // remembering the folder of the file chosen. With the picture viewer, it
 // is what the scene's picture dialogs are on Qt.
 
-#include "scene/picture_dialogs.h"
+#include "app/dialogs/picture_dialogs.h"
 
 #include <QGroupBox>
 #include <QImage>
@@ -45,18 +45,18 @@ private:
     QLabel* m_height = nullptr;
 };
 
-class QtPictureDialogs final : public scene::PictureDialogs {
+class QtPictureDialogs final : public dialogs::PictureDialogs {
 public:
     QtPictureDialogs(QtUserInterface& ui, const scene::SceneEnvironment& environment)
         : m_ui(ui), m_environment(environment)
     {
     }
 
-    std::optional<std::string> choosePicture(const scene::PictureChooserRequest& request) override;
+    std::optional<std::string> choosePicture(const dialogs::PictureChooserRequest& request) override;
     void showPicture(const std::string& path) override;
 
     // The file dialog set up as choosePicture opens it, with its preview box.
-    void configurePictureDialog(QFileDialog& dialog, const scene::PictureChooserRequest& request);
+    void configurePictureDialog(QFileDialog& dialog, const dialogs::PictureChooserRequest& request);
 
 private:
     QtUserInterface& m_ui;

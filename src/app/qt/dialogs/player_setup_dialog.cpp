@@ -3,7 +3,7 @@
 #include "app/menu_table.h"
 #include "app/qt/command_icons.h"
 #include "app/qt/qt_text.h"
-#include "player/player_setup.h"
+#include "app/dialogs/player_setup.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,7 +64,7 @@ PlayerSetupDialog::PlayerSetupDialog(QWidget* owner, base::UserInterface& ui, pl
                                                                  "1280 x 1024", "1600 x 1200"};
     for (std::size_t i = 0; i < m_resolutions.size(); ++i) {
         m_resolutions[i] = new QRadioButton(resolutionTexts[i], resolutionBox);
-        m_resolutions[i]->setObjectName(QString("resolution%1").arg(player::setupWidths[i]));
+        m_resolutions[i]->setObjectName(QString("resolution%1").arg(dialogs::setupWidths[i]));
         resolutionGroup->addButton(m_resolutions[i]);
         resolutionLayout->addWidget(m_resolutions[i]);
     }
@@ -77,7 +77,7 @@ PlayerSetupDialog::PlayerSetupDialog(QWidget* owner, base::UserInterface& ui, pl
     static constexpr std::array<const char*, 2> depthTexts{"16 Bit", "32 Bit"};
     for (std::size_t i = 0; i < m_depths.size(); ++i) {
         m_depths[i] = new QRadioButton(depthTexts[i], depthBox);
-        m_depths[i]->setObjectName(QString("depth%1").arg(player::setupDepths[i]));
+        m_depths[i]->setObjectName(QString("depth%1").arg(dialogs::setupDepths[i]));
         depthGroup->addButton(m_depths[i]);
         depthLayout->addWidget(m_depths[i]);
     }
@@ -149,7 +149,7 @@ PlayerSetupDialog::PlayerSetupDialog(QWidget* owner, base::UserInterface& ui, pl
     connect(okButton, &QPushButton::clicked, this, [this] { ok(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    const player::PlayerSetupFields fields = player::setupFieldsFrom(m_settings);
+    const dialogs::PlayerSetupFields fields = dialogs::setupFieldsFrom(m_settings);
     for (std::size_t i = 0; i < m_resolutions.size(); ++i)
         m_resolutions[i]->setChecked(fields.resolutionButtons[i]);
     for (std::size_t i = 0; i < m_depths.size(); ++i)
@@ -184,7 +184,7 @@ void PlayerSetupDialog::browse()
 
 void PlayerSetupDialog::ok()
 {
-    player::PlayerSetupFields fields;
+    dialogs::PlayerSetupFields fields;
     for (std::size_t i = 0; i < m_resolutions.size(); ++i)
         fields.resolutionButtons[i] = m_resolutions[i]->isChecked();
     for (std::size_t i = 0; i < m_depths.size(); ++i)
@@ -193,7 +193,7 @@ void PlayerSetupDialog::ok()
     fields.showFps = m_showFps->isChecked();
     fields.ownMusic = m_ownMusic->isChecked();
     fields.ownMusicFile = m_musicFile->text().toStdString();
-    base::Result<player::PlayerSettings> read = player::readSetupFields(fields, m_settings, isFile);
+    base::Result<player::PlayerSettings> read = dialogs::readSetupFields(fields, m_settings, isFile);
     if (!read) {
         m_ui.showMessage(read.error().message);
         return;

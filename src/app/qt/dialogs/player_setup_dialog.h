@@ -1,9 +1,10 @@
 #pragma once
 // The player's settings dialog "SSETUP" ("Screen Saver Setup"): the show's
 // resolution and colour depth, "Sound On", "Show FPS", and an own music
-// file, bound to the rules of player/player_setup.h; and how the show uses
-// several monitors, kept in a key file of its own (player/screen_policy.h).
-// "OK" saves through the caller, "Cancel" keeps the files as they were.
+// file, bound to the rules of app/dialogs/player_setup.h; and how the show
+// uses several monitors, kept in a key file of its own
+// (player/screen_policy.h). "OK" saves through the caller, "Cancel" keeps
+// the files as they were.
 
 #include "base/result.h"
 #include "base/user_interface.h"

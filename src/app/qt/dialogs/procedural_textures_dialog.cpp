@@ -118,18 +118,18 @@ ProceduralTexturesDialog::ProceduralTexturesDialog(QWidget* owner, plugins::Text
         m_rules.setEnabled(checked);
         showState();
     });
-    const auto step = [this](void (plugins::GeneratorListDialog::*rule)()) {
+    const auto step = [this](void (dialogs::GeneratorListDialog::*rule)()) {
         return [this, rule] {
             (m_rules.*rule)();
             showState();
         };
     };
-    connect(m_name, &QPushButton::clicked, this, step(&plugins::GeneratorListDialog::rename));
-    connect(add, &QPushButton::clicked, this, step(&plugins::GeneratorListDialog::add));
-    connect(remove, &QPushButton::clicked, this, step(&plugins::GeneratorListDialog::remove));
-    connect(removeAll, &QPushButton::clicked, this, step(&plugins::GeneratorListDialog::removeAll));
-    connect(setup, &QPushButton::clicked, this, step(&plugins::GeneratorListDialog::setup));
-    connect(preview, &QPushButton::clicked, this, step(&plugins::GeneratorListDialog::preview));
+    connect(m_name, &QPushButton::clicked, this, step(&dialogs::GeneratorListDialog::rename));
+    connect(add, &QPushButton::clicked, this, step(&dialogs::GeneratorListDialog::add));
+    connect(remove, &QPushButton::clicked, this, step(&dialogs::GeneratorListDialog::remove));
+    connect(removeAll, &QPushButton::clicked, this, step(&dialogs::GeneratorListDialog::removeAll));
+    connect(setup, &QPushButton::clicked, this, step(&dialogs::GeneratorListDialog::setup));
+    connect(preview, &QPushButton::clicked, this, step(&dialogs::GeneratorListDialog::preview));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     showState();

@@ -5,8 +5,8 @@
 // selected texture. Its rules are GeneratorListDialog's; this binds the
 // widgets to them and shows their state after every step.
 
+#include "app/dialogs/generator_list_dialog.h"
 #include "app/editor_shell.h"
-#include "plugins/generator_list_dialog.h"
 
 #include <QDialog>
 
@@ -25,14 +25,14 @@ public:
                              QtUserInterface& ui);
     ~ProceduralTexturesDialog() override;
 
-    const plugins::GeneratorListDialog& rules() const { return m_rules; }
+    const dialogs::GeneratorListDialog& rules() const { return m_rules; }
 
 private:
     void showState();
 
     QtUserInterface& m_ui;
     QWidget* m_uiOwner;
-    plugins::GeneratorListDialog m_rules;
+    dialogs::GeneratorListDialog m_rules;
     QListWidget* m_used = nullptr;
     QListWidget* m_available = nullptr;
     QPushButton* m_name = nullptr;

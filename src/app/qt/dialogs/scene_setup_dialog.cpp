@@ -1,6 +1,6 @@
 #include "app/qt/dialogs/scene_setup_dialog.h"
 
-#include "animation/scene_setup.h"
+#include "app/dialogs/scene_setup.h"
 #include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/swatch_widget.h"
 #include "app/qt/qt_text.h"
@@ -20,7 +20,7 @@
 namespace tessarine::app {
 namespace {
 
-using animation::SetupColor;
+using dialogs::SetupColor;
 
 std::string fromQt(const QLineEdit* field)
 {
@@ -39,7 +39,7 @@ class SceneSetupDialog final : public QDialog {
 public:
     SceneSetupDialog(QWidget* owner, scene::SceneContext& context, animation::Grid& grid, music::MusicPlayer* music)
         : QDialog(owner), m_context(context), m_grid(grid), m_music(music),
-          m_state(animation::openSceneSetup(context, grid))
+          m_state(dialogs::openSceneSetup(context, grid))
     {
         setObjectName("SCENESETUP");
         setWindowTitle("Scene Setup");
@@ -127,17 +127,17 @@ public:
 
         connect(browse, &QPushButton::clicked, this, [this] {
             m_state.musicFile = fromQt(m_musicFile);
-            animation::browseMusic(m_context, m_state);
+            dialogs::browseMusic(m_context, m_state);
             m_musicFile->setText(toQt(m_state.musicFile));
         });
         connect(play, &QPushButton::clicked, this, [this] {
             m_state.musicFile = fromQt(m_musicFile);
             if (m_music)
-                animation::playSetupMusic(m_state, *m_music);
+                dialogs::playSetupMusic(m_state, *m_music);
         });
         connect(stop, &QPushButton::clicked, this, [this] {
             if (m_music)
-                animation::stopSetupMusic(*m_music);
+                dialogs::stopSetupMusic(*m_music);
         });
         // Either radio button that becomes checked sets the output at once.
         for (QRadioButton* mode : {m_mono, m_stereo}) {
@@ -146,7 +146,7 @@ public:
                     return;
                 const bool stereo = mode == m_stereo;
                 if (m_music)
-                    animation::setSetupStereo(m_state, *m_music, stereo);
+                    dialogs::setSetupStereo(m_state, *m_music, stereo);
                 else
                     m_state.stereo = stereo;
             });
@@ -173,7 +173,7 @@ public:
         m_state.gridSize = fromQt(m_gridSize);
         m_state.gridCount = fromQt(m_gridCount);
         // A refusal has shown its message; the dialog stays open on the values entered.
-        if (animation::acceptSceneSetup(m_context, m_state, m_grid))
+        if (dialogs::acceptSceneSetup(m_context, m_state, m_grid))
             QDialog::accept();
     }
 
@@ -187,13 +187,13 @@ private:
         QPushButton* choose = namedButton(this, ">>", name);
         auto* swatch = new SwatchWidget(row);
         swatch->setObjectName(QString(name) + "Swatch");
-        swatch->setColor(animation::setupColor(m_state, m_grid, which));
+        swatch->setColor(dialogs::setupColor(m_state, m_grid, which));
         layout->addWidget(choose);
         layout->addWidget(swatch);
         layout->addStretch();
         connect(choose, &QPushButton::clicked, this, [this, which, swatch] {
-            animation::chooseSetupColor(m_context, m_state, m_grid, which);
-            swatch->setColor(animation::setupColor(m_state, m_grid, which));
+            dialogs::chooseSetupColor(m_context, m_state, m_grid, which);
+            swatch->setColor(dialogs::setupColor(m_state, m_grid, which));
         });
         return row;
     }
@@ -209,7 +209,7 @@ private:
     scene::SceneContext& m_context;
     animation::Grid& m_grid;
     music::MusicPlayer* m_music;
-    animation::SceneSetupState m_state;
+    dialogs::SceneSetupState m_state;
     QLineEdit* m_viewBack;
     QLineEdit* m_viewFront;
     QLineEdit* m_viewField;

@@ -1,6 +1,6 @@
 #include "app/qt/dialogs/swatch_widget.h"
 
-#include "scene/color_chooser.h"
+#include "app/dialogs/swatch.h"
 
 #include <QImage>
 #include <QPainter>
@@ -36,7 +36,7 @@ void SwatchWidget::paintEvent(QPaintEvent* event)
     image.fill(Qt::transparent);
     const std::span<std::uint32_t> pixels(reinterpret_cast<std::uint32_t*>(image.bits()),
                                           static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    scene::paintSwatch(pixels, width, height, m_color);
+    dialogs::paintSwatch(pixels, width, height, m_color);
     QPainter painter(this);
     painter.drawImage(0, 0, image);
 }

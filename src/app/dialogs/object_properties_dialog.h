@@ -1,0 +1,133 @@
+#pragma once
+// The object properties dialog "WRAPDLG" as rules over the state of its
+// controls. The Qt dialog binds its widgets to an ObjectPropertiesState:
+// it shows the texts, checks and lists, lets the user edit them, paints the
+// swatches of repaintObjectProperties, and runs the functions below for its
+// buttons; OK closes only when acceptObjectProperties says so. The dialog
+// edits a working copy of the object's record, which goes back to the
+// object only when it is confirmed; "Swap with" alone acts on the object
+// at once. The named-material buttons are named_materials.h.
+
+#include "engine/color.h"
+#include "scene/material_record.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessarine::storage {
+class MaterialList;
+}
+
+namespace tessarine::scene {
+class ColorChooser;
+struct Scene;
+struct SceneContext;
+struct SceneObject;
+}
+
+namespace tessarine::app::dialogs {
+
+class PictureDialogs;
+
+// A line of the texture source list (1003): the first is "Use Selected
+// Texture", then one per procedural texture with its instance number.
+struct TextureSource {
+    std::string name;
+    std::int32_t value = 0;
+    bool operator==(const TextureSource&) const = default;
+};
+
+// The controls, by what they show; numbers are the fields' texts.
+struct ObjectPropertiesState {
+    scene::MaterialRecord working;  // the working copy; the swatches show its colours
+    bool confirmed = false;  // set by OK, cleared by Cancel
+
+    std::string fileName;                      // 1197, read only
+    std::string power;                         // 1097, a whole number when shown
+    std::array<std::string, 3> rotationAxis;   // 1150, 1153, 1154
+    std::string rotationSpeed;                 // 1155
+    bool useTexture = false;                   // 1151
+    std::vector<TextureSource> textureSources; // 1003
+    std::size_t textureSource = 0;             // its selected line
+    std::string textureFile;                   // 1025
+    bool useAlpha = false;                     // 1079
+    bool alphaFromSame = true;                 // 1077 checked; 1078 otherwise
+    std::string alphaFile;                     // 1026
+    bool invertAlpha = false;                  // 1076
+    std::uint32_t wrapType = scene::wrapFlat;         // the checked one of 1040 to 1043
+    std::string tileU, tileV;                  // 1044, 1045
+    std::string originU, originV;              // 1046, 1047
+    bool moveTexture = false;                  // 1081
+    std::string moveX, moveY;                  // 1048, 1049
+    std::array<std::string, 3> wrapOrigin;     // 1027 to 1029
+    std::array<std::string, 3> wrapDirection;  // 1030 to 1032 ("Z- Axis")
+    std::array<std::string, 3> wrapUp;         // 1033 to 1035 ("Y- Axis ")
+    bool transparentColor = false;             // 1005
+
+    std::vector<std::string> materials;        // 1311, sorted
+    std::optional<std::size_t> selectedMaterial;
+};
+
+// The modal dialog over the main window, until OK is accepted or Cancel.
+class ObjectPropertiesDialog {
+public:
+    virtual ~ObjectPropertiesDialog() = default;
+    virtual void exec(ObjectPropertiesState& state) = 0;
+};
+
+// `editObjectProperties`: the pose read back, the dialog on a working copy,
+// and on OK the copy applied with the pose, the texture and, for a
+// transparent colour without a texture, a fresh load of the mesh.
+void editObjectProperties(scene::SceneContext& context, scene::SceneObject& object, const storage::MaterialList& materials,
+                          ObjectPropertiesDialog& dialog);
+
+// What the dialog shows when it opens on `object`.
+ObjectPropertiesState openObjectProperties(const scene::Scene& scene, const scene::SceneObject& object,
+                                           const storage::MaterialList& materials);
+// Every control (and the texture source list) from the working copy; a "*"
+// texture name shows an empty field and selects its procedural texture.
+void showWorkingCopy(ObjectPropertiesState& state, const scene::Scene& scene);
+// Every control into the working copy, as OK reads them, without checks
+// and without the texture source.
+void readControls(ObjectPropertiesState& state);
+
+// The swatches a repaint paints (paintSwatch draws them): the transparent
+// one black while no transparent colour is in use.
+struct PropertySwatches {
+    engine::Color color = 0;
+    engine::Color emissive = 0;
+    engine::Color specular = 0;
+    engine::Color transparentColor = 0;
+};
+// A repaint: the swatches, and the stored power shown as a whole number.
+PropertySwatches repaintObjectProperties(ObjectPropertiesState& state);
+
+// 1097 changed: its text is the power from now on.
+void editPower(ObjectPropertiesState& state, const std::string& text);
+// 1149, 1146, 1147.
+enum class PropertyColor { object, emissive, specular };
+void choosePropertyColor(ObjectPropertiesState& state, scene::ColorChooser& chooser, PropertyColor which);
+// 1005.
+void setTransparentColorUsed(ObjectPropertiesState& state, bool checked);
+// 1066: "First enable transp. color and then ..." unless 1005 is checked.
+void chooseTransparentColor(ObjectPropertiesState& state, scene::SceneContext& context);
+// 1008 and 1009: the picture chooser into 1025 or 1026.
+void browseTexture(ObjectPropertiesState& state, PictureDialogs& dialogs);
+void browseAlpha(ObjectPropertiesState& state, PictureDialogs& dialogs);
+// 1086 and 1087: the named file in the picture viewer, or "Can`t find file
+// '%s'!!!" (not in the player).
+void showPictureFile(scene::SceneContext& context, PictureDialogs& dialogs, const std::string& name);
+// 1196 "Swap with": another X file for the object's mesh, at once.
+void swapMesh(scene::SceneContext& context, scene::SceneObject& object, ObjectPropertiesState& state);
+
+// OK: true closes the dialog, confirmed; a tile above 3000 keeps it open
+// without a word (the controls are read into the working copy all the same).
+bool acceptObjectProperties(ObjectPropertiesState& state);
+// Cancel.
+void cancelObjectProperties(ObjectPropertiesState& state);
+
+} // namespace tessarine::app::dialogs

@@ -1,0 +1,53 @@
+#pragma once
+// The "SCENESETUP" dialog's rules over the texts and colours its Qt dialog
+// binds: the scene and ambient colours, the view distances and field, the
+// fog, the animation settings, the scene's music and the grid. The grid
+// colour, the channel mode and the music buttons act at once; the rest waits
+// for OK, which applies its steps in order and stops at the first refusal,
+// keeping what the earlier steps applied.
+
+#include "animation/grid.h"
+#include "engine/color.h"
+#include "music/music_player.h"
+#include "scene/scene_context.h"
+
+#include <string>
+
+namespace tessarine::app::dialogs {
+
+struct SceneSetupState {
+    engine::Color sceneColor = 0;   // "Scene Color" 1016, swatch 1012
+    engine::Color ambientColor = 0; // "Ambiental Light" 1017, swatch 1014
+    engine::Color fogColor = 0;     // fog "Color" 1015, swatch 1010
+    std::string viewBack;           // 1005
+    std::string viewFront;          // 1006
+    std::string viewField;          // 1007
+    bool fogOn = false;             // "Fog" 1055
+    std::string fogBegin;           // 1003
+    std::string fogEnd;             // 1004
+    std::string keyCount;           // "Number Of Keys" 1107
+    std::string playSpeed;          // "Anim Speed" 1098
+    std::string stepSpeed;          // "Key Browsing speed" 1099
+    std::string musicFile;          // 1090
+    bool stereo = false;            // "Stereo" 1096, else "Mono" 1095
+    std::string gridSize;           // "Grid Size" 1115
+    std::string gridCount;          // "Grid Count (XZ)" 1100
+};
+
+// The colour buttons ">>". Only the grid's takes effect at once.
+enum class SetupColor { scene, ambient, fog, grid };
+
+SceneSetupState openSceneSetup(const scene::SceneContext& context, const animation::Grid& grid);
+// The swatch colour of a button: the working colour, or the grid's own.
+engine::Color setupColor(const SceneSetupState& state, const animation::Grid& grid, SetupColor which);
+void chooseSetupColor(scene::SceneContext& context, SceneSetupState& state, animation::Grid& grid, SetupColor which);
+// "Browse": the music file chooser, from the field's text.
+void browseMusic(scene::SceneContext& context, SceneSetupState& state);
+// "Play", "Stop", "Mono" and "Stereo".
+void playSetupMusic(const SceneSetupState& state, music::MusicPlayer& music);
+void stopSetupMusic(music::MusicPlayer& music);
+void setSetupStereo(SceneSetupState& state, music::MusicPlayer& music, bool stereo);
+// OK: true when the dialog closes, false after a refusal.
+bool acceptSceneSetup(scene::SceneContext& context, const SceneSetupState& state, animation::Grid& grid);
+
+} // namespace tessarine::app::dialogs
