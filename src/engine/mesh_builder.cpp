@@ -360,6 +360,18 @@ void MeshBuilder::setMaterial(const MaterialPtr& material)
     }
 }
 
+void MeshBuilder::setFaceLook(std::size_t index, const MaterialPtr& material, const TexturePtr& texture)
+{
+    if (index >= m_faces.size())
+        return;
+    Face& face = m_faces[index];
+    if (face.material != material || face.texture != texture) {
+        face.material = material;
+        face.texture = texture;
+        touch();
+    }
+}
+
 void MeshBuilder::setTexture(const TexturePtr& texture)
 {
     for (Face& face : m_faces) {

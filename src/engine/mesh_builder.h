@@ -101,6 +101,8 @@ public:
     void setColorRGB(float red, float green, float blue);
     void setMaterial(const MaterialPtr& material);
     void setTexture(const TexturePtr& texture);
+    // One face's material and texture; an index past the faces changes nothing.
+    void setFaceLook(std::size_t index, const MaterialPtr& material, const TexturePtr& texture);
     EngineResult setTextureCoordinates(std::uint32_t vertex, float u, float v);
     // A vertex colour (alpha included) is the diffuse colour of the corners
     // at that vertex in place of their face's, as the platform lights
