@@ -65,7 +65,8 @@ engine::MeshBuilderPtr loadMeshes(SceneContext& context, std::string_view path, 
     const std::optional<std::string> file = existingFile(path);
     if (!file)
         return nullptr;
-    auto loaded = context.meshCache.load(*file, loadOptions(context, *file, colorArgument).loadTexture);
+    auto loaded = context.meshCache.load(*file, loadOptions(context, *file, colorArgument).loadTexture,
+                                         engine::xfile::MeshCache::FileMaterials::leftOut);
     if (!loaded)
         return nullptr;
     return *loaded;

@@ -2,7 +2,10 @@
 
 #include "engine/material.h"
 
-#include <chrono>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -16,7 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Coarser than any clock a Linux file system stamps with (FAT's is 2 s).
-constexpr auto sameTick = std::chrono::seconds(2);
+constexpr std::int64_t sameTick = std::int64_t{2'000'000'000};
+
+std::int64_t nanoseconds(const timespec& time)
+{
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
 
 std::size_t contentHash(const std::vector<std::uint8_t>& bytes)
 {
@@ -36,44 +44,62 @@ std::size_t bytesOf(const MeshBuilder& mesh)
 } // namespace
 
 struct MeshCache::Entry {
+    // Where a face's material and texture come from: 1 + its index in
+    // `materials` and in `asked`, or 0 for none.
+    struct FaceLook {
+        std::uint32_t material = 0;
+        std::uint32_t texture = 0;
+    };
+
     std::string path;
     std::uintmax_t size = 0;
-    fs::file_time_type modified;
-    fs::file_time_type read; // when the content was last seen to be this
+    std::int64_t modified = 0; // nanoseconds since the epoch
+    std::int64_t read = 0;     // when the content was last seen to be this
     std::size_t hash = 0;
-    // Its faces hold the file's materials and, for each texture the parse
-    // asked for, a stand-in named as the file names it.
+    // Faces without materials or textures: copying them touches no shared
+    // count, and each copy fills in its own.
     MeshBuilderPtr mesh;
-    std::vector<TexturePtr> asked; // in the order the parse asked
+    std::vector<MaterialPtr> materials;
+    std::vector<TexturePtr> asked; // stand-ins named as the file names them, in the order the parse asked
+    std::vector<FaceLook> looks;   // one per face
     std::size_t bytes = 0;
 
     bool racy() const { return read - modified < sameTick; }
 
-    MeshBuilderPtr copy(const TextureCallback& loadTexture) const
+    // The parse's faces give up their materials and stand-ins to `looks`.
+    void takeLooks()
     {
-        std::vector<TexturePtr> textures(asked.size());
-        for (std::size_t i = 0; i < asked.size(); ++i)
-            textures[i] = loadTexture ? loadTexture(asked[i]->name()) : nullptr;
-        std::vector<std::pair<const Material*, MaterialPtr>> materials;
-        const auto ownMaterial = [&materials](const MaterialPtr& kept) -> MaterialPtr {
-            if (!kept)
-                return nullptr;
-            for (const auto& [from, to] : materials) {
-                if (from == kept.get())
-                    return to;
+        looks.resize(mesh->faceCount());
+        for (std::size_t f = 0; f < mesh->faceCount(); ++f) {
+            const Face& face = mesh->face(f);
+            if (face.material) {
+                const auto known = std::find(materials.begin(), materials.end(), face.material);
+                looks[f].material = static_cast<std::uint32_t>(known - materials.begin()) + 1;
+                if (known == materials.end())
+                    materials.push_back(face.material);
             }
-            return materials.emplace_back(kept.get(), std::make_shared<Material>(*kept)).second;
-        };
-        MeshBuilderPtr copied = mesh->clone();
-        for (std::size_t f = 0; f < copied->faceCount(); ++f) {
-            const Face& face = copied->face(f);
-            TexturePtr texture;
-            for (std::size_t i = 0; i < asked.size() && face.texture; ++i) {
-                if (face.texture == asked[i])
-                    texture = textures[i];
+            if (face.texture) {
+                const auto standIn = std::find(asked.begin(), asked.end(), face.texture);
+                if (standIn != asked.end())
+                    looks[f].texture = static_cast<std::uint32_t>(standIn - asked.begin()) + 1;
             }
-            copied->setFaceLook(f, ownMaterial(face.material), texture);
+            mesh->setFaceLook(f, nullptr, nullptr);
         }
+    }
+
+    MeshBuilderPtr copy(const TextureCallback& loadTexture, FileMaterials fileMaterials) const
+    {
+        std::vector<TexturePtr> textures{nullptr};
+        for (const TexturePtr& standIn : asked)
+            textures.push_back(loadTexture ? loadTexture(standIn->name()) : nullptr);
+        std::vector<MaterialPtr> own(materials.size() + 1);
+        if (fileMaterials == FileMaterials::copied) {
+            for (std::size_t m = 0; m < materials.size(); ++m)
+                own[m + 1] = std::make_shared<Material>(*materials[m]);
+        }
+        MeshBuilderPtr copied = mesh->clone();
+        for (std::size_t f = 0; f < looks.size(); ++f)
+            copied->setFaceLook(f, own[looks[f].material], textures[looks[f].texture]);
         return copied;
     }
 };
@@ -108,16 +134,16 @@ void MeshCache::drop(Entries::iterator entry)
     m_entries.erase(entry);
 }
 
-base::Result<MeshBuilderPtr> MeshCache::load(const std::string& path, const TextureCallback& loadTexture)
+base::Result<MeshBuilderPtr> MeshCache::load(const std::string& path, const TextureCallback& loadTexture,
+                                             FileMaterials materials)
 {
     std::error_code error;
     const std::string key = fs::absolute(path, error).lexically_normal().string();
     Entry fresh;
     fresh.path = error ? path : key;
-    fresh.size = fs::file_size(path, error);
-    if (!error)
-        fresh.modified = fs::last_write_time(path, error);
-    if (error) {
+    // One look at the file for both: a scene asks once for every object.
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
         // Not a file to keep: the reader says why it cannot be read.
         auto mesh = MeshBuilder::create();
         LoadOptions options;
@@ -126,7 +152,11 @@ base::Result<MeshBuilderPtr> MeshCache::load(const std::string& path, const Text
             return base::fail(loaded.message());
         return mesh;
     }
-    fresh.read = fs::file_time_type::clock::now();
+    fresh.size = static_cast<std::uintmax_t>(file.st_size);
+    fresh.modified = nanoseconds(file.st_mtim);
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    fresh.read = nanoseconds(now);
 
     std::vector<std::uint8_t> bytes;
     if (const auto found = m_byPath.find(fresh.path); found != m_byPath.end()) {
@@ -144,7 +174,7 @@ base::Result<MeshBuilderPtr> MeshCache::load(const std::string& path, const Text
         if (same) {
             ++m_counts.hits;
             m_entries.splice(m_entries.begin(), m_entries, entry);
-            return entry->copy(loadTexture);
+            return entry->copy(loadTexture, materials);
         }
         drop(entry);
     }
@@ -166,8 +196,9 @@ base::Result<MeshBuilderPtr> MeshCache::load(const std::string& path, const Text
     };
     if (base::Status loaded = loadXFileIntoMeshBuilder(base::ByteView(bytes), *fresh.mesh, options); !loaded)
         return base::fail(loaded.message());
-    fresh.bytes = bytesOf(*fresh.mesh);
-    MeshBuilderPtr copied = fresh.copy(loadTexture);
+    fresh.takeLooks();
+    fresh.bytes = bytesOf(*fresh.mesh) + fresh.looks.size() * sizeof(Entry::FaceLook);
+    MeshBuilderPtr copied = fresh.copy(loadTexture, materials);
     if (fresh.bytes > m_budget)
         return copied;
     m_bytes += fresh.bytes;

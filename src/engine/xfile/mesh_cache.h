@@ -43,8 +43,12 @@ public:
     MeshCache& operator=(const MeshCache&) = delete;
 
     // Every mesh of the X file at `path` in a new builder of its own, as
-    // loadXFileIntoMeshBuilder appends them to an empty one.
-    base::Result<MeshBuilderPtr> load(const std::string& path, const TextureCallback& loadTexture);
+    // loadXFileIntoMeshBuilder appends them to an empty one. A caller that
+    // gives every face a material of its own right away leaves the file's
+    // out: each would be made only to be released.
+    enum class FileMaterials { copied, leftOut };
+    base::Result<MeshBuilderPtr> load(const std::string& path, const TextureCallback& loadTexture,
+                                      FileMaterials materials = FileMaterials::copied);
 
     // A smaller budget drops what no longer fits at once; 0 keeps nothing.
     void setByteBudget(std::size_t byteBudget);

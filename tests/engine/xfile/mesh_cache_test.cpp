@@ -112,6 +112,12 @@ TEST_F(MeshCacheTest, EveryCopyIsItsObjectsOwn)
     ASSERT_TRUE(second->face(0).material);
     EXPECT_NE(second->face(0).material, first->face(0).material);
     EXPECT_EQ(second->face(0).material->emissive(), Vector3(0.0f));
+
+    // For a caller that gives every face its own material at once.
+    base::Result<MeshBuilderPtr> bare = m_cache.load(path, {}, MeshCache::FileMaterials::leftOut);
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE((*bare)->face(0).material);
+    EXPECT_EQ((*bare)->face(0).color, second->face(0).color);
 }
 
 TEST_F(MeshCacheTest, TexturesAreAskedForOnEveryCopyAsAParseAsks)
