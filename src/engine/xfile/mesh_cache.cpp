@@ -98,8 +98,11 @@ struct MeshCache::Entry {
                 own[m + 1] = std::make_shared<Material>(*materials[m]);
         }
         MeshBuilderPtr copied = mesh->clone();
-        for (std::size_t f = 0; f < looks.size(); ++f)
-            copied->setFaceLook(f, own[looks[f].material], textures[looks[f].texture]);
+        for (std::size_t f = 0; f < looks.size(); ++f) {
+            const FaceLook look = looks[f];
+            if (own[look.material] || textures[look.texture])
+                copied->setFaceLook(f, own[look.material], textures[look.texture]);
+        }
         return copied;
     }
 };
