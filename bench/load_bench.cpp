@@ -97,7 +97,9 @@ bool measureRound(recording::HeadlessTarget& target, const std::string& scene, T
 
 int run(int argc, char** argv)
 {
-    const long rounds = argc > 1 ? std::max(1L, std::strtol(argv[1], nullptr, 10)) : 5;
+    // Options meant for the other benchmarks of a run (--benchmark_filter=...) are not ours.
+    const bool given = argc > 1 && argv[1][0] != '-';
+    const long rounds = given ? std::max(1L, std::strtol(argv[1], nullptr, 10)) : 5;
     std::string folderName = (std::filesystem::temp_directory_path() / "tessarine-load-bench-XXXXXX").string();
     if (mkdtemp(folderName.data()) == nullptr) {
         std::perror("load_bench: mkdtemp");
