@@ -217,7 +217,7 @@ void MeshBuilder::translate(float tx, float ty, float tz)
 
 Vector3 MeshBuilder::faceNormal(std::size_t index) const
 {
-    const std::vector<FaceCorner>& corners = m_faces[index].corners;
+    const FaceCorners& corners = m_faces[index].corners;
     Vector3 sum(0.0f);
     const Vector3& origin = m_vertices[corners[0].vertex];
     for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
@@ -357,6 +357,18 @@ void MeshBuilder::setMaterial(const MaterialPtr& material)
             face.material = material;
             touch();
         }
+    }
+}
+
+void MeshBuilder::setFaceLook(std::size_t index, const MaterialPtr& material, const TexturePtr& texture)
+{
+    if (index >= m_faces.size())
+        return;
+    Face& face = m_faces[index];
+    if (face.material != material || face.texture != texture) {
+        face.material = material;
+        face.texture = texture;
+        touch();
     }
 }
 

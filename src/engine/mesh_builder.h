@@ -7,6 +7,7 @@
 // front, the left-handed way, so their normal is (v1 - v0) × (v2 - v0).
 
 #include "engine/color.h"
+#include "engine/face_corners.h"
 #include "engine/material.h"
 #include "engine/math.h"
 #include "engine/result.h"
@@ -26,16 +27,8 @@ namespace tessarine::engine {
 
 class Frame;
 
-// A corner without a normal of its own is lit with its face's normal.
-inline constexpr std::uint32_t noNormal = 0xFFFFFFFFu;
-
-struct FaceCorner {
-    std::uint32_t vertex = 0;
-    std::uint32_t normal = noNormal;
-};
-
 struct Face {
-    std::vector<FaceCorner> corners;
+    FaceCorners corners;
     Color color = 0xFFFFFFFFu;
     MaterialPtr material;
     TexturePtr texture;
@@ -101,6 +94,8 @@ public:
     void setColorRGB(float red, float green, float blue);
     void setMaterial(const MaterialPtr& material);
     void setTexture(const TexturePtr& texture);
+    // One face's material and texture; an index past the faces changes nothing.
+    void setFaceLook(std::size_t index, const MaterialPtr& material, const TexturePtr& texture);
     EngineResult setTextureCoordinates(std::uint32_t vertex, float u, float v);
     // A vertex colour (alpha included) is the diffuse colour of the corners
     // at that vertex in place of their face's, as the platform lights

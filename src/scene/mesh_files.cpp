@@ -60,6 +60,18 @@ engine::FramePtr loadFrameFile(SceneContext& context, std::string_view path, std
     return *loaded;
 }
 
+engine::MeshBuilderPtr loadMeshes(SceneContext& context, std::string_view path, std::uint32_t colorArgument)
+{
+    const std::optional<std::string> file = existingFile(path);
+    if (!file)
+        return nullptr;
+    auto loaded = context.meshCache.load(*file, loadOptions(context, *file, colorArgument).loadTexture,
+                                         engine::xfile::MeshCache::FileMaterials::leftOut);
+    if (!loaded)
+        return nullptr;
+    return *loaded;
+}
+
 bool loadMeshFile(SceneContext& context, engine::MeshBuilder& builder, std::string_view path,
                   std::uint32_t colorArgument)
 {

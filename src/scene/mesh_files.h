@@ -37,6 +37,12 @@ std::optional<std::string> existingFile(std::string_view path);
 // frame of its own. Null when the file cannot be read; nothing is added then.
 engine::FramePtr loadFrameFile(SceneContext& context, std::string_view path, std::uint32_t colorArgument);
 
+// Every mesh of an X file in a builder of its own, through the context's
+// mesh cache (a file already parsed and unchanged is not parsed again); null
+// when the file cannot be read. Its faces have no materials: loadMesh gives
+// every face the object's own.
+engine::MeshBuilderPtr loadMeshes(SceneContext& context, std::string_view path, std::uint32_t colorArgument);
+
 // Every mesh of an X file appended to `builder`; false when the file cannot
 // be read, the builder left as it was.
 bool loadMeshFile(SceneContext& context, engine::MeshBuilder& builder, std::string_view path,

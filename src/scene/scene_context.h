@@ -8,6 +8,7 @@
 #include "base/user_interface.h"
 #include "engine/frame.h"
 #include "engine/viewport.h"
+#include "engine/xfile/mesh_cache.h"
 #include "scene/color_chooser.h"
 #include "scene/scene.h"
 #include "scene/scene_hooks.h"
@@ -55,6 +56,9 @@ struct SceneContext {
     ColorChooser& colorChooser;
     // The open videos, beside the shared textures; it reports through ui.
     VideoTextures videoTextures;
+    // Outlives every scene of the context: the next scene of a list, or
+    // the same file loaded again, finds its meshes parsed.
+    engine::xfile::MeshCache meshCache;
 };
 
 } // namespace tessarine::scene

@@ -143,8 +143,10 @@ bool loadPictureCard(SceneContext& context, SceneObject& object, const std::stri
         return false;
     if (object.material.textureFile.bytes[0] != '*')
         object.material.textureFile.assign(path);
-    if (!loadMeshFile(context, *object.meshBuilder, *card, noTransparentColor))
+    engine::MeshBuilderPtr loaded = loadMeshes(context, *card, noTransparentColor);
+    if (!loaded)
         return false;
+    object.meshBuilder = std::move(loaded);
     object.meshBuilder->scale(static_cast<float>(size.width / 10), static_cast<float>(size.height / 10), 1.0f);
     return true;
 }
@@ -152,13 +154,11 @@ bool loadPictureCard(SceneContext& context, SceneObject& object, const std::stri
 // loadMesh step 6 for an X file: its meshes gathered into one builder.
 bool loadXMesh(SceneContext& context, SceneObject& object, const std::string& path)
 {
+    object.meshBuilder = loadMeshes(context, path, colorArgumentOf(object.material));
+    if (object.meshBuilder)
+        return true;
     object.meshBuilder = engine::MeshBuilder::create();
-    const engine::FramePtr loaded = loadFrameFile(context, path, colorArgumentOf(object.material));
-    if (!loaded)
-        return false;
-    object.meshBuilder->addFrame(*loaded);
-    context.frames.sceneFrame->deleteChild(*loaded);
-    return true;
+    return false;
 }
 
 void startFacingCamera(SceneContext& context, SceneObject& object)

@@ -7,6 +7,7 @@
 #include "animation/playback.h"
 #include "base/recording_user_interface.h"
 #include "engine/viewport.h"
+#include "engine/xfile/mesh_cache.h"
 #include "plugins/plugin_host.h"
 #include "plugins/recording_plugin_user_interface.h"
 #include "scene/recording_color_chooser.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace tessarine::runtime {
 namespace {
@@ -123,6 +125,47 @@ TEST_F(OwnRuntime, SavesWhatItOpenedAndOpensItAgain)
     ASSERT_TRUE(objects[0]);
     EXPECT_EQ(objects[0]->material.textureFile.text(), m_clip);
     ASSERT_TRUE(video() && video()->source);
+}
+
+// The grid scene's objects, copies of five meshes with colours of their
+// own, drawn by a runtime that keeps no mesh (each object parses its file)
+// and by one whose objects came out of the cache.
+TEST(MeshCacheRuntime, AScenesObjectsFromTheCacheDrawTheSamePixels)
+{
+    support::HeadlessRender gl;
+    gl.open(320, 240);
+    if (!gl.isOpen())
+        return;
+    support::ScratchFolder folder;
+    const std::string scene = folder.file("grid.tss");
+    constexpr const char* meshes[] = {"teapot.x", "tiger.x", "Cube.x", "sphere0.x", "heli.x"};
+    support::writeMeshGridScene(scene, meshes, 10);
+    base::RecordingUserInterface ui;
+    const auto frame = [&](SceneRuntime& runtime) {
+        EXPECT_TRUE(runtime.advance(0.0f));
+        EXPECT_TRUE(runtime.draw(gl.device()));
+        return gl.pixels();
+    };
+    const RuntimeSetup setup{folder.folder(), "", true, 320, 240, {}};
+
+    SceneRuntime parsing(ui, setup);
+    parsing.scene().meshCache.setByteBudget(0);
+    ASSERT_TRUE(parsing.open(scene));
+    const std::vector<std::uint32_t> parsed = frame(parsing);
+
+    SceneRuntime cached(ui, setup);
+    ASSERT_TRUE(cached.open(scene));
+    ASSERT_TRUE(cached.open(scene)); // every object now a copy
+    const engine::xfile::MeshCache& cache = cached.scene().meshCache;
+    EXPECT_EQ(cache.counts().misses, 5u);
+    EXPECT_EQ(cache.counts().hits, 15u);
+    const std::vector<std::uint32_t> fromCache = frame(cached);
+
+    // Red in bits 0..7; the background is 0x102030.
+    const std::uint32_t background = 0xFF302010u;
+    const auto shown = std::count_if(parsed.begin(), parsed.end(), [&](std::uint32_t p) { return p != background; });
+    EXPECT_GT(shown, 1000) << "the objects are not in view";
+    EXPECT_EQ(fromCache, parsed);
 }
 
 // The window's context outlives the runtime (its dialogs hold it): the

@@ -6,6 +6,7 @@
 #include "scene_rig.h"
 #include "video_test_clip.h"
 #include "plugins/generator_record.h"
+#include "engine/color.h"
 #include "scene/material_record.h"
 #include "scene/textures.h"
 #include "storage/block_container.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -133,6 +135,36 @@ void writeCorpusScene(const std::string& path)
     const base::Bytes bytes = storage::encodeSceneFile(content);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeMeshGridScene(const std::string& path, std::span<const char* const> meshes, int objects,
+                        std::uint32_t background)
+{
+    constexpr int perRow = 20;
+    constexpr float spacing = 4.0f;
+    const int columns = std::min(objects, perRow);
+    const int rows = (objects + perRow - 1) / perRow;
+    storage::SceneFileContent content;
+    for (int slot = 0; slot < objects; ++slot) {
+        storage::SceneFileObject object;
+        scene::MaterialRecord material;
+        material.emissive = 0x404040;
+        material.color = engine::createColorRGB(static_cast<float>(slot % 7) / 6.0f, static_cast<float>(slot % 5) / 4.0f,
+                                                static_cast<float>(slot % 3) / 2.0f);
+        object.record.material = scene::encodeMaterialRecord(material);
+        object.record.fileName =
+            std::string(TESSARINE_CORPUS "/x/dxsdk/") + meshes[static_cast<std::size_t>(slot) % meshes.size()];
+        const float x = (static_cast<float>(slot % perRow) - static_cast<float>(columns - 1) / 2.0f) * spacing;
+        const float y = 10.0f + (static_cast<float>(slot / perRow) - static_cast<float>(rows - 1) / 2.0f) * spacing;
+        object.record.position = {x, y, 20.0f};
+        content.objects.emplace(slot, object);
+    }
+    storage::SettingsRecord settings;
+    settings.lastKey = 1;
+    settings.playSpeed = 0.5f;
+    settings.background = background;
+    content.settings = settings;
+    writeScene(path, content);
 }
 
 std::string writeMovingList(const std::string& folder, const std::string& music)

@@ -2,6 +2,8 @@
 // A scene file for the commands that play a show: one corpus mesh keyed to
 // slide across the camera's view, so frames taken apart in time differ.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace tessarine::support {
@@ -15,6 +17,14 @@ void writeMovingScene(const std::string& path);
 // keyed to turn once over 100 keys: what a shipped show draws.
 inline constexpr int corpusSceneObjects = 4;
 void writeCorpusScene(const std::string& path);
+
+// A scene of `objects` objects (at most 300) in rows of up to 20 facing the
+// start-up camera, centred 60 before it, each showing the corpus mesh of
+// `meshes` (names in x/dxsdk/) in turn and a colour of its own: what a show
+// of many copies of a few meshes loads. Keys 0 to 1 at a playSpeed of 0.5:
+// one pass in the list is over in a few frames.
+void writeMeshGridScene(const std::string& path, std::span<const char* const> meshes, int objects,
+                        std::uint32_t background = 0x102030);
 
 // A scene in `folder` (card.x and procedural.tss, whose path it returns) of
 // one card filling the middle of the start-up camera's view, standing

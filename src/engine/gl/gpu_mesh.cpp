@@ -226,7 +226,7 @@ void GpuMesh::buildForm(const MeshBuilder& mesh, bool flat, Form& form)
                 }
                 return place->second;
             };
-            const std::vector<FaceCorner>& corners = source.corners;
+            const FaceCorners& corners = source.corners;
             const std::uint32_t first = corner(corners[0]);
             std::uint32_t previous = corner(corners[1]);
             lines.push_back(first);

@@ -246,7 +246,9 @@ private:
     std::vector<FaceLook> m_looks;
 };
 
-base::Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
+} // namespace
+
+base::Result<std::vector<std::uint8_t>> readXFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
@@ -262,8 +264,6 @@ base::Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
         return base::fail("cannot read " + path);
     return bytes;
 }
-
-} // namespace
 
 std::vector<LoadedObject> objectsOfAssimpScene(const aiScene& scene, const LoadOptions& options)
 {
@@ -290,7 +290,7 @@ base::Status loadXFile(base::ByteView file, const LoadCallback& onObject, const 
 
 base::Status loadXFile(const std::string& path, const LoadCallback& onObject, const LoadOptions& options)
 {
-    base::Result<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+    base::Result<std::vector<std::uint8_t>> bytes = readXFileBytes(path);
     if (!bytes)
         return bytes.error();
     return loadXFile(base::ByteView(*bytes), onObject, options);
@@ -298,9 +298,17 @@ base::Status loadXFile(const std::string& path, const LoadCallback& onObject, co
 
 base::Result<FramePtr> loadXFileIntoFrame(const std::string& path, Frame& parent, const LoadOptions& options)
 {
+    base::Result<std::vector<std::uint8_t>> bytes = readXFileBytes(path);
+    if (!bytes)
+        return bytes.error();
+    return loadXFileIntoFrame(base::ByteView(*bytes), parent, options);
+}
+
+base::Result<FramePtr> loadXFileIntoFrame(base::ByteView file, Frame& parent, const LoadOptions& options)
+{
     FramePtr loaded = Frame::create();
     base::Status status = loadXFile(
-        path,
+        file,
         [&loaded](const LoadedObject& object) {
             if (object.frame) {
                 loaded->addChild(object.frame);
@@ -318,8 +326,16 @@ base::Result<FramePtr> loadXFileIntoFrame(const std::string& path, Frame& parent
 
 base::Status loadXFileIntoMeshBuilder(const std::string& path, MeshBuilder& builder, const LoadOptions& options)
 {
+    base::Result<std::vector<std::uint8_t>> bytes = readXFileBytes(path);
+    if (!bytes)
+        return bytes.error();
+    return loadXFileIntoMeshBuilder(base::ByteView(*bytes), builder, options);
+}
+
+base::Status loadXFileIntoMeshBuilder(base::ByteView file, MeshBuilder& builder, const LoadOptions& options)
+{
     FramePtr holder = Frame::create();
-    base::Result<FramePtr> loaded = loadXFileIntoFrame(path, *holder, options);
+    base::Result<FramePtr> loaded = loadXFileIntoFrame(file, *holder, options);
     if (!loaded)
         return loaded.error();
     builder.addFrame(**loaded);

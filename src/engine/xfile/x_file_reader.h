@@ -62,9 +62,14 @@ base::Status loadXFile(base::ByteView file, const LoadCallback& onObject, const 
 // `parent`, each top-level frame of the file its child, each top-level mesh
 // the visual of a child frame of its own. On failure nothing is added.
 base::Result<FramePtr> loadXFileIntoFrame(const std::string& path, Frame& parent, const LoadOptions& options = {});
+base::Result<FramePtr> loadXFileIntoFrame(base::ByteView file, Frame& parent, const LoadOptions& options = {});
 
 // Appends every mesh of the file to `builder`, each placed by the transforms
 // of the frames above it. On failure the builder is left as it was.
 base::Status loadXFileIntoMeshBuilder(const std::string& path, MeshBuilder& builder, const LoadOptions& options = {});
+base::Status loadXFileIntoMeshBuilder(base::ByteView file, MeshBuilder& builder, const LoadOptions& options = {});
+
+// The whole file, refused beyond maxXFileBytes.
+base::Result<std::vector<std::uint8_t>> readXFileBytes(const std::string& path);
 
 } // namespace tessarine::engine::xfile
