@@ -1,5 +1,6 @@
 #include "storage/material_list.h"
 
+#include "base/files.h"
 #include "storage/material_record_layout.h"
 
 #include <algorithm>
@@ -35,19 +36,6 @@ std::string suffixedName(std::string_view base, int counter)
     const std::string suffix = "_" + std::to_string(counter);
     const std::size_t room = MaterialList::nameWidth - 1 - suffix.size();
     return std::string(base.substr(0, std::min(base.size(), room))) + suffix;
-}
-
-base::Result<base::Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return base::fail("cannot open " + path.string());
-    base::Bytes data(maxBytes);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (in.bad())
-        return base::fail("cannot read " + path.string());
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    return data;
 }
 
 base::Status writeFile(const std::filesystem::path& path, base::ByteView data)
@@ -222,7 +210,7 @@ base::Status saveMaterialList(const MaterialList& list, const std::filesystem::p
 
 base::Status loadMaterialList(MaterialList& list, const std::filesystem::path& path)
 {
-    const auto data = readFile(path, largestFileSize);
+    const auto data = base::readFileStart(path, largestFileSize);
     if (!data)
         return data.error();
     base::Status status = list.decode(*data);

@@ -1,5 +1,6 @@
 #include "engine/xfile/x_file_reader.h"
 
+#include "base/files.h"
 #include "engine/material.h"
 #include "engine/xfile/assimp_objects.h"
 #include "engine/xfile/x_file_screen.h"
@@ -12,7 +13,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <utility>
 
@@ -246,23 +246,6 @@ private:
     std::vector<FaceLook> m_looks;
 };
 
-base::Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return base::fail("cannot open " + path);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return base::fail("cannot read " + path);
-    if (static_cast<std::uint64_t>(size) > maxXFileBytes)
-        return base::fail(path + " is too large for an X file");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return base::fail("cannot read " + path);
-    return bytes;
-}
-
 } // namespace
 
 std::vector<LoadedObject> objectsOfAssimpScene(const aiScene& scene, const LoadOptions& options)
@@ -290,7 +273,7 @@ base::Status loadXFile(base::ByteView file, const LoadCallback& onObject, const 
 
 base::Status loadXFile(const std::string& path, const LoadCallback& onObject, const LoadOptions& options)
 {
-    base::Result<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+    base::Result<base::Bytes> bytes = base::readWholeFile(path, maxXFileBytes);
     if (!bytes)
         return bytes.error();
     return loadXFile(base::ByteView(*bytes), onObject, options);

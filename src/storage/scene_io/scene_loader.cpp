@@ -18,10 +18,6 @@
 namespace tessarine::storage {
 namespace {
 
-// Far beyond the largest scene the tables allow (300 objects and 300 lights
-// with 1001 keys each come to about 40 MB); a bigger file is not a scene.
-constexpr std::size_t largestSceneFile = std::size_t{256} << 20;
-
 engine::Vector3 toVector(const Float3& v) { return {v[0], v[1], v[2]}; }
 
 base::FileChooserRequest loadSceneRequest()
@@ -263,7 +259,7 @@ bool loadScene(scene::SceneContext& context, std::string_view path, ProceduralTe
     }
 
     scene::clearScene(context);
-    const base::Result<base::Bytes> bytes = base::readWholeFile(file, largestSceneFile);
+    const base::Result<base::Bytes> bytes = base::readWholeFile(file, maxSceneFileSize);
     if (!bytes) {
         context.ui.showMessage(base::formatMessage("Can`t load file: %s", file));
         return false;
