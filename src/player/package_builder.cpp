@@ -372,8 +372,8 @@ base::Result<std::string> makeModuleFile(const std::filesystem::path& path, cons
                                          const ListSettings& settings, const PackageSources& sources,
                                          base::UserInterface& ui, const BuildProgressCallback& progress)
 {
-    if (settings.showName.empty())
-        return refuse(ui, "Please enter the name of screen saver / demo.");
+    if (const base::Status named = checkShowName(settings); !named)
+        return refuse(ui, named.message());
     removeOld(path.string());
     return writePackage(path.string(), OutputMode::Data, OutputLayout{}, scenes, settings, sources, ui, progress);
 }
