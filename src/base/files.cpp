@@ -16,11 +16,6 @@
 namespace tessarine::base {
 namespace {
 
-Error systemError(const std::string& what, const std::string& path, int error = errno)
-{
-    return fail(what + " " + path + ": " + std::strerror(error));
-}
-
 // O_NONBLOCK keeps a FIFO named where a file was expected from hanging the
 // open; it changes nothing for the regular files we go on to read.
 Result<int> openRegular(const std::filesystem::path& path, struct stat& info, const char* failure)
@@ -104,6 +99,11 @@ int createBeside(const std::filesystem::path& target, unsigned mode, std::string
 }
 
 } // namespace
+
+Error systemError(const std::string& what, const std::string& path, int error)
+{
+    return fail(what + " " + path + ": " + std::strerror(error));
+}
 
 bool writeAll(int fd, ByteView content)
 {

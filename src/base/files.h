@@ -6,6 +6,7 @@
 #include "base/little_endian.h"
 #include "base/result.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -66,6 +67,10 @@ Status replaceFile(const std::filesystem::path& path, ByteView content);
 // Writes all of `content` to `fd`, going on after interrupted writes; false
 // when the file takes no more.
 bool writeAll(int fd, ByteView content);
+
+// "<what> <path>: <the system's reason>" for a call that failed with
+// `error`, by default the errno it left.
+Error systemError(const std::string& what, const std::string& path, int error = errno);
 
 // Creates a folder and its missing parents with mode 0700.
 Status makeFolders(const std::string& folder);

@@ -8,15 +8,9 @@
 
 #include <cerrno>
 #include <cstdio> // Required for: rename(), renameat2()
-#include <cstring>
 
 namespace tessarine::storage {
 namespace {
-
-base::Error systemError(const std::string& what, const std::string& path, int error)
-{
-    return base::fail(what + " " + path + ": " + std::strerror(error));
-}
 
 // The old file becomes the backup unless one exists. A hard link does that
 // without the scene file ever missing; where the file system has none, a
@@ -41,7 +35,7 @@ base::Result<bool> keepBackup(const std::string& target, const std::string& back
             return true;
         error = errno;
     }
-    return systemError("cannot keep the earlier file as", backup, error);
+    return base::systemError("cannot keep the earlier file as", backup, error);
 }
 
 } // namespace
