@@ -1,6 +1,7 @@
 #include "storage/material_list.h"
 
 #include "base/files.h"
+#include "base/paths.h"
 #include "storage/material_record_layout.h"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ constexpr std::size_t largestFileSize = MaterialList::headerSize + MaterialList:
 std::string_view fitName(std::string_view name)
 {
     return name.substr(0, std::min(name.find('\0'), MaterialList::nameWidth - 1));
-}
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 // The merge suffix replaces the end of a long name rather than being cut off,
@@ -86,7 +80,7 @@ int MaterialList::findMaterial(std::string_view name) const
 {
     const std::string_view wanted = fitName(name);
     for (std::size_t slot = 0; slot < slotCount; ++slot) {
-        if (m_positions[slot] >= 0 && equalIgnoringCase(m_names[slot], wanted))
+        if (m_positions[slot] >= 0 && base::equalsIgnoreCase(m_names[slot], wanted))
             return static_cast<int>(slot);
     }
     return -1;
