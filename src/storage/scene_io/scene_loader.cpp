@@ -9,6 +9,7 @@
 #include "base/format.h"
 #include "base/paths.h"
 #include "scene/material_record.h"
+#include "scene/record_vectors.h"
 #include "storage/scene_io/legacy_import.h"
 
 #include <filesystem>
@@ -18,7 +19,7 @@
 namespace tessarine::storage {
 namespace {
 
-engine::Vector3 toVector(const Float3& v) { return {v[0], v[1], v[2]}; }
+using scene::toVector;
 
 base::FileChooserRequest loadSceneRequest()
 {
