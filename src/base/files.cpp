@@ -105,6 +105,12 @@ Error systemError(const std::string& what, const std::string& path, int error)
     return fail(what + " " + path + ": " + std::strerror(error));
 }
 
+bool isRegularFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 bool writeAll(int fd, ByteView content)
 {
     std::size_t done = 0;

@@ -64,6 +64,9 @@ private:
 // Stages `content` for the program's own file `path` and commits it.
 Status replaceFile(const std::filesystem::path& path, ByteView content);
 
+// A regular file, or a link to one; an error or an empty path counts as none.
+bool isRegularFile(const std::filesystem::path& path);
+
 // Writes all of `content` to `fd`, going on after interrupted writes; false
 // when the file takes no more.
 bool writeAll(int fd, ByteView content);
