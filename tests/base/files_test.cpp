@@ -90,7 +90,12 @@ TEST(FileReads, WhatIsNoRegularFileIsRefused)
         EXPECT_TRUE(hasText(whole.error().message, path.string())) << whole.error().message;
         EXPECT_FALSE(readFileStart(path, 100)) << path;
         EXPECT_FALSE(RandomAccessFile::open(path)) << path;
+        EXPECT_FALSE(isRegularFile(path)) << path;
     }
+    EXPECT_FALSE(isRegularFile(""));
+    writeFile(scratch.path() / "file", "x");
+    fs::create_symlink(scratch.path() / "file", scratch.path() / "link");
+    EXPECT_TRUE(isRegularFile(scratch.path() / "link"));
     EXPECT_TRUE(hasText(readWholeFile(scratch.path() / "missing", 100).error().message, "cannot read"));
 }
 
