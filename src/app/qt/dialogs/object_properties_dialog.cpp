@@ -204,7 +204,7 @@ QWidget* WrapDialog::objectColumn()
 
     auto* colors = new QGridLayout;
     const auto colorRow = [this, colors](int row, const char* caption, const char* name, SwatchWidget*& swatch,
-                                         scene::PropertyColor which) {
+                                         dialogs::PropertyColor which) {
         colors->addWidget(new QLabel(caption, this), row, 0);
         swatch = swatchNamed(QString(name) + "Swatch", this);
         colors->addWidget(swatch, row, 1);
