@@ -22,19 +22,19 @@ inline constexpr std::int32_t fogKeyLimit = 1000; // key numbers run 0..999
 
 struct FogKeyLine {
     std::int32_t key = 0;
-    std::string text; // as the list 1153 shows it
+    std::string text; // as the key list shows it
     bool operator==(const FogKeyLine&) const = default;
 };
 
 struct FogDialogState {
     std::vector<FogKeyLine> lines; // in key order; Add Key appends
-    std::optional<std::int32_t> selectedKey; // shown on the key button 1257
-    std::string begin;          // "Fog Begin" 1003, digits
-    std::string end;            // "Fog End" 1004, digits
-    bool colorFlag = false;     // "Fog Color" 1283
-    engine::Color color = 0;    // the swatch 1010
-    bool animateFog = false;    // "Animate Fog" 1281
-    bool closed = false;        // "Closed" 1285, else "Open" 1284
+    std::optional<std::int32_t> selectedKey; // shown on the key button
+    std::string begin;          // "Fog Begin", digits
+    std::string end;            // "Fog End", digits
+    bool colorFlag = false;     // "Fog Color": the key sets the colour too
+    engine::Color color = 0;    // the swatch
+    bool animateFog = false;    // "Animate Fog"
+    bool closed = false;        // "Closed", else "Open"
 };
 
 // "%d Key - from: %d to: %d %s", the distances cut to whole numbers and

@@ -2,6 +2,7 @@
 
 #include "animation/playback.h"
 #include "base/dialog_numbers.h"
+#include "scene/record_vectors.h"
 #include "storage/key_records.h"
 #include "storage/scene_record_layout.h"
 
@@ -20,8 +21,8 @@ constexpr Vector3 upOffset{0.0f, 10.0f, 0.0f};
 constexpr int lowestCopyKey = 0;
 constexpr int highestCopyKey = 1000;
 
-storage::Float3 toFloat3(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 toVector(const storage::Float3& v) { return {v[0], v[1], v[2]}; }
+using scene::toFloat3;
+using scene::toVector;
 
 std::shared_ptr<engine::Animation> newTrack(std::uint32_t options)
 {

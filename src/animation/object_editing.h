@@ -18,12 +18,12 @@
 
 namespace tessarine::animation {
 
-// The transformation panel (template 165). Numbers are shown "%.3f".
+// The transformation panel. Numbers are shown "%.3f".
 struct TransformPanelState {
-    std::array<std::string, 3> addMove;     // "Add Move" X, Y, Z: 1031, 1032, 1033
-    std::array<std::string, 3> moveTo;      // "Move To" X, Y, Z: 1034, 1035, 1036
-    std::array<std::string, 3> addRotation; // "Add Rotation (In Degrees)" X, Y, Z: 1028, 1029, 1030
-    std::string scale;                      // "Scale" 1037: 1 or 0 change nothing
+    std::array<std::string, 3> addMove;     // "Add Move" X, Y, Z
+    std::array<std::string, 3> moveTo;      // "Move To" X, Y, Z
+    std::array<std::string, 3> addRotation; // "Add Rotation (In Degrees)" X, Y, Z
+    std::string scale;                      // "Scale": 1 or 0 change nothing
     std::optional<engine::Vector3> shownPosition; // what "Move To" shows now
     bool open = false;
     bool timerStarted = false; // the 10 ms timer, started once and left running
@@ -44,8 +44,8 @@ void updateTransformPanel(scene::SceneContext& context, TransformPanelState& pan
 // positive growing by 1.02, ceil(50 − 50 s) or ceil(50 s − 50) of them.
 double scaleStepsFor(float factor);
 
-// "ROTATE": the rotation axis (1045, 1046, 1047) and "Speed (in degrees)"
-// (1048) of the selected object or light.
+// "ROTATE": the rotation axis and "Speed (in degrees)" of the selected
+// object or light.
 struct RotateDialogState {
     std::array<std::string, 3> axis;
     std::string speed;

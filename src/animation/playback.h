@@ -32,9 +32,8 @@ void installAnimationTick(AnimationContext& context);
 // `showKey`: the animation bar shows key k (nothing in player mode).
 void showKey(scene::SceneContext& context, int key);
 
-// What the bar shows for key k: the number of keys at the top (1171), the
-// last key (1097), the key (1170), and the slider (1308) over 0..keyCount
-// with a page of 1 at the key.
+// What the bar shows for key k: the number of keys at the top, the last
+// key, the key, and the slider over 0..keyCount with a page of 1 at the key.
 struct KeyDisplay {
     int keyCount = 0;
     int lastKey = 0;

@@ -19,12 +19,6 @@
 namespace tessarine::app {
 namespace {
 
-bool isRegularFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
 // The name a stored path was extracted under; a name the extraction
 // refused was never written.
 std::optional<std::string> extractedName(std::string_view storedPath)
@@ -87,7 +81,7 @@ base::Result<std::string> authorInfoToOpen(const player::ListSettings& list, con
     if (!name)
         return base::fail("the package names no author information");
     const std::string extracted = tempFolder + *name;
-    if (!isRegularFile(extracted))
+    if (!base::isRegularFile(extracted))
         return base::fail("the author information was not in the package: " + *name);
     if (!opensAsAuthorInfo(*name))
         return base::fail("not opened, since it is no text, picture or web page: " + *name);

@@ -3,6 +3,7 @@
 #include "app/player_detection.h"
 #include "app/program_folder.h"
 #include "app/termination_signals.h"
+#include "base/files.h"
 #include "base/xdg_folders.h"
 #include "settings/editor_settings.h"
 #include "settings/file_association.h"
@@ -15,12 +16,6 @@
 
 namespace tessarine::app {
 namespace {
-
-bool isRegularFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 void printUsage(std::FILE* out)
 {
@@ -148,7 +143,7 @@ int runTessarine(const StartupArguments& arguments, std::FILE* out, std::FILE* e
     }
 
     ProgramContext context;
-    const base::Result<RunModeChoice> choice = startShell(context, arguments, isRegularFile);
+    const base::Result<RunModeChoice> choice = startShell(context, arguments, base::isRegularFile);
     if (!choice) {
         std::fprintf(err, "tessarine: %s\n", choice.error().message.c_str());
         return 1;

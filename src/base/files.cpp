@@ -7,25 +7,22 @@
 #include <unistd.h>   // Required for: pread(), write(), fsync(), close()
 
 #include <cerrno>
+#include <cstdio> // Required for: rename(), snprintf()
 #include <cstring>
 #include <limits>
+#include <random>
 #include <utility>
 
 namespace tessarine::base {
 namespace {
 
-Error systemError(const std::string& what, const std::string& path, int error = errno)
-{
-    return fail(what + " " + path + ": " + std::strerror(error));
-}
-
 // O_NONBLOCK keeps a FIFO named where a file was expected from hanging the
 // open; it changes nothing for the regular files we go on to read.
-Result<int> openRegular(const std::filesystem::path& path, struct stat& info)
+Result<int> openRegular(const std::filesystem::path& path, struct stat& info, const char* failure)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return systemError("cannot open", path.string());
+        return systemError(failure, path.string());
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return fail(path.string() + " is not a regular file");
@@ -50,7 +47,69 @@ bool readFully(int fd, std::uint64_t offset, MutableByteView out)
     return true;
 }
 
+enum class Beyond { refuse, leave };
+
+// What readWholeFile and readFileStart share: a file larger than `maxSize`
+// is refused, or read up to it.
+Result<Bytes> readRegular(const std::filesystem::path& path, std::size_t maxSize, Beyond beyond)
+{
+    struct stat info {};
+    Result<int> fd = openRegular(path, info, "cannot read");
+    if (!fd)
+        return fd.error();
+    std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    if (size > maxSize) {
+        if (beyond == Beyond::refuse) {
+            ::close(*fd);
+            return fail(path.string() + " is larger than " + std::to_string(maxSize) + " bytes");
+        }
+        size = maxSize;
+    }
+    Bytes data(static_cast<std::size_t>(size));
+    const bool read = readFully(*fd, 0, data);
+    ::close(*fd);
+    if (!read)
+        return fail("cannot read " + path.string());
+    return data;
+}
+
+// A hidden name beside `target` that no file holds yet, created with `mode`
+// less the umask; -1 with errno when none can be made.
+int createBeside(const std::filesystem::path& target, unsigned mode, std::string& temporary)
+{
+    constexpr int attempts = 100;
+    std::random_device entropy;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", entropy());
+        temporary = target.parent_path().string();
+        if (!temporary.empty())
+            temporary += '/';
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
+        // temporaries of a chained operator+.
+        temporary += '.';
+        temporary += target.filename().string();
+        temporary += suffix;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 } // namespace
+
+Error systemError(const std::string& what, const std::string& path, int error)
+{
+    return fail(what + " " + path + ": " + std::strerror(error));
+}
+
+bool isRegularFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
 
 bool writeAll(int fd, ByteView content)
 {
@@ -68,31 +127,82 @@ bool writeAll(int fd, ByteView content)
 
 Result<Bytes> readWholeFile(const std::filesystem::path& path, std::size_t maxSize)
 {
-    struct stat info {};
-    Result<int> fd = openRegular(path, info);
-    if (!fd)
-        return fd.error();
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > maxSize) {
-        ::close(*fd);
-        return fail(path.string() + " is larger than " + std::to_string(maxSize) + " bytes");
+    return readRegular(path, maxSize, Beyond::refuse);
+}
+
+Result<Bytes> readFileStart(const std::filesystem::path& path, std::size_t maxSize)
+{
+    return readRegular(path, maxSize, Beyond::leave);
+}
+
+Result<StagedFile> StagedFile::write(const std::filesystem::path& target, ByteView content, FileMode mode)
+{
+    const std::string targetName = target.string();
+    std::string temporary;
+    // An exact mode is set once the file is open; until then it is private.
+    const int fd = createBeside(target, mode.exact ? 0600 : mode.bits, temporary);
+    if (fd < 0)
+        return systemError("cannot create a file beside", targetName);
+    StagedFile staged(targetName, std::move(temporary));
+    // The data must be on disk before the rename makes it the file.
+    bool written = (!mode.exact || ::fchmod(fd, static_cast<mode_t>(mode.bits)) == 0) && writeAll(fd, content)
+        && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
     }
-    Bytes data(static_cast<std::size_t>(size));
-    const bool read = readFully(*fd, 0, data);
-    ::close(*fd);
-    if (!read)
-        return fail("cannot read " + path.string());
-    return data;
+    if (!written)
+        return systemError("cannot write", targetName, error);
+    return staged;
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {}))
+{
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_target = std::move(other.m_target);
+        m_temporary = std::exchange(other.m_temporary, {});
+    }
+    return *this;
+}
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+void StagedFile::discard()
+{
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+Status StagedFile::commit()
+{
+    if (m_temporary.empty())
+        return fail("nothing staged for " + m_target);
+    if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        discard();
+        return systemError("cannot replace", m_target, error);
+    }
+    m_temporary.clear();
+    return {};
 }
 
 Status replaceFile(const std::filesystem::path& path, ByteView content)
 {
-    Result<ReplacingFile> file = ReplacingFile::create(path);
-    if (!file)
-        return file.error();
-    if (!file->append(content))
-        return file->error();
-    return file->commit();
+    Result<StagedFile> staged = StagedFile::write(path, content, FileMode::privateFile());
+    if (!staged)
+        return staged.error();
+    return staged->commit();
 }
 
 Status makeFolders(const std::string& folder)
@@ -115,7 +225,7 @@ Status makeFolders(const std::string& folder)
 Result<RandomAccessFile> RandomAccessFile::open(const std::filesystem::path& path)
 {
     struct stat info {};
-    Result<int> fd = openRegular(path, info);
+    Result<int> fd = openRegular(path, info, "cannot open");
     if (!fd)
         return fd.error();
     return RandomAccessFile(*fd, static_cast<std::uint64_t>(info.st_size));

@@ -6,22 +6,74 @@
 #include "base/little_endian.h"
 #include "base/result.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace tessarine::base {
 
 // The whole file when it is a regular file of at most maxSize bytes.
 Result<Bytes> readWholeFile(const std::filesystem::path& path, std::size_t maxSize);
 
-// Writes to a hidden temporary file beside `path`, flushes it and renames it
-// over `path`, so a crash or a full disk leaves the old file or the new one.
+// The first maxSize bytes of a regular file, or all of a shorter one: for
+// formats whose readers have no use for what lies past their largest content.
+Result<Bytes> readFileStart(const std::filesystem::path& path, std::size_t maxSize);
+
+// The permissions a staged file is made with.
+struct FileMode {
+    // The program's own files: for the user alone.
+    static constexpr FileMode privateFile() { return {0600, false}; }
+    // As any file the user saves: the umask applies.
+    static constexpr FileMode userFile() { return {0666, false}; }
+    // Set on the open file, so the umask takes nothing off (a save keeping
+    // the permissions of the file it replaces).
+    static constexpr FileMode exactly(unsigned bits) { return {bits, true}; }
+
+    unsigned bits;
+    bool exact;
+};
+
+// A new file written under a hidden temporary name beside `target`, so the
+// rename never crosses a file system. It takes the target's name only with
+// commit(), once the content is wholly on disk; until then a crash or a full
+// disk leaves the old file, and an uncommitted one is removed with the object.
+class StagedFile {
+public:
+    static Result<StagedFile> write(const std::filesystem::path& target, ByteView content, FileMode mode);
+
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Renames it over the target; after a failure it is gone.
+    Status commit();
+
+private:
+    StagedFile(std::string target, std::string temporary)
+        : m_target(std::move(target)), m_temporary(std::move(temporary)) {}
+    void discard();
+
+    std::string m_target;
+    std::string m_temporary; // empty once committed or discarded
+};
+
+// Stages `content` for the program's own file `path` and commits it.
 Status replaceFile(const std::filesystem::path& path, ByteView content);
+
+// A regular file, or a link to one; an error or an empty path counts as none.
+bool isRegularFile(const std::filesystem::path& path);
 
 // Writes all of `content` to `fd`, going on after interrupted writes; false
 // when the file takes no more.
 bool writeAll(int fd, ByteView content);
+
+// "<what> <path>: <the system's reason>" for a call that failed with
+// `error`, by default the errno it left.
+Error systemError(const std::string& what, const std::string& path, int error = errno);
 
 // Creates a folder and its missing parents with mode 0700.
 Status makeFolders(const std::string& folder);

@@ -12,15 +12,6 @@
 #include <utility>
 
 namespace tessarine::base {
-namespace {
-
-Error systemError(const std::string& what, const std::string& path, int error)
-{
-    return fail(what + " " + path + ": " + std::strerror(error));
-}
-
-} // namespace
-
 Result<ReplacingFile> ReplacingFile::create(const std::filesystem::path& path)
 {
     std::string target = path.string();

@@ -37,6 +37,28 @@ bool markOrErase(std::vector<Entry>& entries, CallbackHandle handle, bool erase)
     return true;
 }
 
+// Visuals and lights are held once each, however often they are added.
+template <typename Item>
+EngineResult addOnce(std::vector<std::shared_ptr<Item>>& held, const std::shared_ptr<Item>& item)
+{
+    if (!item)
+        return errorBadObject;
+    if (std::find(held.begin(), held.end(), item) == held.end())
+        held.push_back(item);
+    return ok;
+}
+
+template <typename Item>
+EngineResult removeHeld(std::vector<std::shared_ptr<Item>>& held, const Item& item)
+{
+    const auto it = std::find_if(held.begin(), held.end(),
+        [&item](const std::shared_ptr<Item>& entry) { return entry.get() == &item; });
+    if (it == held.end())
+        return errorNotFound;
+    held.erase(it);
+    return ok;
+}
+
 } // namespace
 
 FramePtr Frame::create() { return std::make_shared<Frame>(Token{}); }
@@ -135,40 +157,22 @@ bool Frame::isAncestorOf(const Frame& frame) const
 
 EngineResult Frame::addVisual(const std::shared_ptr<Visual>& visual)
 {
-    if (!visual)
-        return errorBadObject;
-    if (std::find(m_visuals.begin(), m_visuals.end(), visual) == m_visuals.end())
-        m_visuals.push_back(visual);
-    return ok;
+    return addOnce(m_visuals, visual);
 }
 
 EngineResult Frame::deleteVisual(const Visual& visual)
 {
-    const auto it = std::find_if(m_visuals.begin(), m_visuals.end(),
-        [&visual](const std::shared_ptr<Visual>& held) { return held.get() == &visual; });
-    if (it == m_visuals.end())
-        return errorNotFound;
-    m_visuals.erase(it);
-    return ok;
+    return removeHeld(m_visuals, visual);
 }
 
 EngineResult Frame::addLight(const std::shared_ptr<Light>& light)
 {
-    if (!light)
-        return errorBadObject;
-    if (std::find(m_lights.begin(), m_lights.end(), light) == m_lights.end())
-        m_lights.push_back(light);
-    return ok;
+    return addOnce(m_lights, light);
 }
 
 EngineResult Frame::deleteLight(const Light& light)
 {
-    const auto it = std::find_if(m_lights.begin(), m_lights.end(),
-        [&light](const std::shared_ptr<Light>& held) { return held.get() == &light; });
-    if (it == m_lights.end())
-        return errorNotFound;
-    m_lights.erase(it);
-    return ok;
+    return removeHeld(m_lights, light);
 }
 
 // --- transforms ---------------------------------------------------------

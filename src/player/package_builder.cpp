@@ -43,7 +43,8 @@ void report(const BuildProgressCallback& progress, BuildProgress::Step step, std
         progress(BuildProgress{step, done, count, path});
 }
 
-// Steps 1 to 4: the numbers and paths of everything the package carries.
+// The numbers and paths of everything the package carries, checked for
+// existence before any is read, so a missing one stops the build at once.
 std::optional<FileTable> gatherFiles(const SceneList& scenes, const ListSettings& settings,
                                      const PackageSources& sources, base::UserInterface& ui)
 {
@@ -79,7 +80,7 @@ std::optional<FileTable> gatherFiles(const SceneList& scenes, const ListSettings
         table.add(next++, scene.path);
         const base::Result<storage::UsedFiles> used = storage::scanUsedFiles(scene.path, folders, ui);
         if (!used)
-            continue; // unreadable: step 7 says so for the scene itself
+            continue; // unreadable: reading the scene to pack it says so
         for (const auto list : {storage::UsedFileList::Objects, storage::UsedFileList::Textures,
                                 storage::UsedFileList::MeshTextures}) {
             for (const std::string& path : used->list(list)) {
@@ -372,8 +373,8 @@ base::Result<std::string> makeModuleFile(const std::filesystem::path& path, cons
                                          const ListSettings& settings, const PackageSources& sources,
                                          base::UserInterface& ui, const BuildProgressCallback& progress)
 {
-    if (settings.showName.empty())
-        return refuse(ui, "Please enter the name of screen saver / demo.");
+    if (const base::Status named = checkShowName(settings); !named)
+        return refuse(ui, named.message());
     removeOld(path.string());
     return writePackage(path.string(), OutputMode::Data, OutputLayout{}, scenes, settings, sources, ui, progress);
 }

@@ -223,14 +223,37 @@ base::Result<base::Bytes> assembleInstaller(base::ByteView stub, std::string_vie
     return out;
 }
 
-ReadAt readFrom(base::ByteView bytes)
+ReadAt readerOf(base::ByteView file)
 {
-    return [bytes](std::uint64_t offset, base::MutableByteView out) {
-        if (offset > bytes.size() || out.size() > bytes.size() - offset)
+    return [file](std::uint64_t offset, base::MutableByteView out) {
+        if (offset > file.size() || out.size() > file.size() - offset)
             return false;
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
         return true;
     };
+}
+
+ReadAt readerOf(const base::RandomAccessFile& file)
+{
+    return [&file](std::uint64_t offset, base::MutableByteView out) { return file.readAt(offset, out); };
+}
+
+base::Result<std::uint64_t> screensaverImageSize(std::uint64_t fileSize, const ReadAt& readAt)
+{
+    if (fileSize < tailSize + markerSize)
+        return base::fail("a file of " + std::to_string(fileSize) + " bytes has no room for a package");
+    std::array<std::uint8_t, tailSize> tail{};
+    if (!readAt(fileSize - tailSize, tail))
+        return base::fail("cannot read the package tail");
+    // 64-bit arithmetic on a 32-bit P cannot wrap.
+    const std::uint64_t imageSize = base::loadU32(tail, 0);
+    if (imageSize > fileSize - tailSize - markerSize)
+        return base::fail("the package tail points to " + std::to_string(imageSize) + ", outside the "
+                          + std::to_string(fileSize) + " bytes of the file");
+    std::array<std::uint8_t, markerSize> marker{};
+    if (!readAt(imageSize, marker) || !matches(marker, packageMarker))
+        return base::fail("no \"SCR01\" where the package tail points");
+    return imageSize;
 }
 
 base::Result<BodyLocation> locatePackageBody(std::uint64_t fileSize, const ReadAt& readAt)
@@ -239,24 +262,15 @@ base::Result<BodyLocation> locatePackageBody(std::uint64_t fileSize, const ReadA
     if (fileSize >= markerSize && readAt(0, marker) && matches(marker, packageMarker))
         return bodyAt(PackageKind::Module, markerSize, fileSize, readAt);
 
-    if (fileSize < tailSize + markerSize)
-        return base::fail("a file of " + std::to_string(fileSize) + " bytes has no room for a package");
-    std::array<std::uint8_t, tailSize> tail{};
-    if (!readAt(fileSize - tailSize, tail))
-        return base::fail("cannot read the package tail");
-    const std::uint64_t imageSize = base::loadU32(tail, 0);
-    const std::uint64_t tailOffset = fileSize - tailSize;
-    if (imageSize > tailOffset - markerSize)
-        return base::fail("the package tail points to " + std::to_string(imageSize) + ", outside the "
-                          + std::to_string(fileSize) + " bytes of the file");
-    if (!readAt(imageSize, marker) || !matches(marker, packageMarker))
-        return base::fail("no \"SCR01\" where the package tail points");
-    return bodyAt(PackageKind::Screensaver, imageSize + markerSize, tailOffset, readAt);
+    const base::Result<std::uint64_t> imageSize = screensaverImageSize(fileSize, readAt);
+    if (!imageSize)
+        return imageSize.error();
+    return bodyAt(PackageKind::Screensaver, *imageSize + markerSize, fileSize - tailSize, readAt);
 }
 
 base::Result<BodyLocation> findPackageBody(base::ByteView file)
 {
-    return locatePackageBody(file.size(), readFrom(file));
+    return locatePackageBody(file.size(), readerOf(file));
 }
 
 base::Result<InstallerLocation> locateInstallerPayload(std::uint64_t fileSize, const ReadAt& readAt)
@@ -287,7 +301,7 @@ base::Result<InstallerLocation> locateInstallerPayload(std::uint64_t fileSize, c
 
 base::Result<InstallerLocation> findInstallerPayload(base::ByteView file)
 {
-    return locateInstallerPayload(file.size(), readFrom(file));
+    return locateInstallerPayload(file.size(), readerOf(file));
 }
 
 } // namespace tessarine::player

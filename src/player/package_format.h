@@ -15,6 +15,7 @@
 // header that does not fit is refused, and so is a body whose compressed
 // stream claims more bytes than the file holds after it.
 
+#include "base/files.h"
 #include "base/little_endian.h"
 #include "base/result.h"
 #include "player/list_settings.h"
@@ -147,9 +148,14 @@ struct InstallerLocation {
 
 // Reads `out.size()` bytes at an offset; false when they are not there.
 using ReadAt = std::function<bool(std::uint64_t offset, base::MutableByteView out)>;
+// Over bytes in memory, or over an open file; either must outlive the reader.
+ReadAt readerOf(base::ByteView file);
+ReadAt readerOf(const base::RandomAccessFile& file);
 
-// Reads from bytes in memory.
-ReadAt readFrom(base::ByteView bytes);
+// The program image size P of a screensaver or demo, from its tail: the last
+// 4 bytes give P and "SCR01" stands at P, wholly before them. Refused, saying
+// where the tail breaks, in any other file.
+base::Result<std::uint64_t> screensaverImageSize(std::uint64_t fileSize, const ReadAt& readAt);
 
 // "SCR01" at offset 0 is a module (body from 5); otherwise the screensaver tail.
 base::Result<BodyLocation> locatePackageBody(std::uint64_t fileSize, const ReadAt& readAt);

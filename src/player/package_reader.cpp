@@ -332,8 +332,7 @@ base::Result<LoadedPackage> loadPackage(const std::filesystem::path& path, const
     if (!file)
         return file.error();
     const base::RandomAccessFile& source = *file;
-    base::Result<BodyLocation> location = locatePackageBody(
-        source.size(), [&source](std::uint64_t offset, base::MutableByteView out) { return source.readAt(offset, out); });
+    base::Result<BodyLocation> location = locatePackageBody(source.size(), readerOf(source));
     if (!location)
         return location.error();
     const std::uint64_t start = location->offset;
@@ -351,7 +350,7 @@ base::Result<LoadedPackage> loadPackage(base::ByteView file, const std::string& 
         return location.error();
     const base::ByteView body = file.subspan(static_cast<std::size_t>(location->offset),
                                              static_cast<std::size_t>(location->size));
-    return loadBody(location->kind, body.size(), readFrom(body), tempFolder, settingsOnly);
+    return loadBody(location->kind, body.size(), readerOf(body), tempFolder, settingsOnly);
 }
 
 } // namespace tessarine::player

@@ -63,10 +63,17 @@ base::Result<std::string> sceneToLoad(const SceneList& list, std::optional<std::
     return *list.path(*slot);
 }
 
-base::Result<std::string> outputPathForMake(const ListSettings& settings, OutputKind kind, InstallerName name)
+base::Status checkShowName(const ListSettings& settings)
 {
     if (settings.showName.empty())
         return base::fail("Please enter the name of screen saver / demo.");
+    return {};
+}
+
+base::Result<std::string> outputPathForMake(const ListSettings& settings, OutputKind kind, InstallerName name)
+{
+    if (const base::Status named = checkShowName(settings); !named)
+        return base::fail(named.message());
     const std::string_view output = settings.outputFile;
     if (kind == OutputKind::ScreensaverOrDemo)
         return std::string(output);

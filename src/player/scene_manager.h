@@ -51,11 +51,14 @@ enum class OutputKind { ScreensaverOrDemo, Installer, Module };
 // name Windows users and the packages made there expect.
 enum class InstallerName { run, exe };
 
-// "Make": refused with "Please enter the name of screen saver / demo." for
-// an empty name; otherwise the file to build: `outputFile` as entered for a
-// screensaver or demo, with its extension replaced by ".run" or ".exe"
-// (folder and name kept, the extension added when it has none) for the two
-// installer kinds.
+// Whatever is made carries the show's name: an empty one is refused with
+// "Please enter the name of screen saver / demo.".
+base::Status checkShowName(const ListSettings& settings);
+
+// "Make": refused as checkShowName refuses; otherwise the file to build:
+// `outputFile` as entered for a screensaver or demo, with its extension
+// replaced by ".run" or ".exe" (folder and name kept, the extension added
+// when it has none) for the two installer kinds.
 base::Result<std::string> outputPathForMake(const ListSettings& settings, OutputKind kind,
                                             InstallerName name = InstallerName::run);
 

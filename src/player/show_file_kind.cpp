@@ -1,18 +1,19 @@
 #include "player/show_file_kind.h"
 
+#include "base/files.h"
 #include "base/paths.h"
 
-#include <fstream>
 #include <string_view>
 
 namespace tessarine::player {
 
 ShowFileKind showFileKind(const std::string& path)
 {
-    char head[5] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
+    // The longest of the marks told apart here is "SCR01".
+    const base::Result<base::Bytes> head = base::readFileStart(path, 5);
+    std::string_view start;
+    if (head)
+        start = std::string_view(reinterpret_cast<const char*>(head->data()), head->size());
     if (start.starts_with("xof "))
         return ShowFileKind::mesh;
     if (start.starts_with("SCR01"))

@@ -1,5 +1,6 @@
 #include "recording/show_recorder.h"
 
+#include "base/files.h"
 #include "recording/headless_target.h"
 #include "recording/music_capture.h"
 #include "recording/partial_file.h"
@@ -11,9 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace tessarine::recording {
 
@@ -21,10 +21,11 @@ namespace {
 
 constexpr long defaultSecondsForEndlessShows = 60;
 
+// A scene file's bytes; none when it cannot be read or is too large to be one.
 base::Bytes fileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return base::Bytes((std::istreambuf_iterator<char>(in)), {});
+    base::Result<base::Bytes> bytes = base::readWholeFile(path, storage::maxSceneFileSize);
+    return bytes ? std::move(*bytes) : base::Bytes{};
 }
 
 // FNV-1a, 32 bits: the same bytes give the same seed on every system.

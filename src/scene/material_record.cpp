@@ -1,5 +1,6 @@
 #include "scene/material_record.h"
 
+#include "scene/record_vectors.h"
 #include "storage/material_record_layout.h"
 #include "storage/record_fields.h"
 
@@ -17,7 +18,7 @@ static_assert(MaterialRecord::size == layout::size);
 struct MaterialWriter : storage::FieldWriter {
     using FieldWriter::FieldWriter;
     using FieldWriter::operator();
-    void operator()(RecordField field, const engine::Vector3& v) { (*this)(field, storage::Float3{v.x, v.y, v.z}); }
+    void operator()(RecordField field, const engine::Vector3& v) { (*this)(field, toFloat3(v)); }
 };
 
 struct MaterialReader : storage::FieldReader {
@@ -27,7 +28,7 @@ struct MaterialReader : storage::FieldReader {
     {
         storage::Float3 xyz{};
         (*this)(field, xyz);
-        v = {xyz[0], xyz[1], xyz[2]};
+        v = toVector(xyz);
     }
 };
 

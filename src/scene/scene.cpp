@@ -30,6 +30,18 @@ int firstFree(const Table& table)
     return -1;
 }
 
+template <typename Table>
+int slotOfFrame(const Table& table, const engine::Frame* frame)
+{
+    if (!frame)
+        return -1;
+    for (std::size_t slot = 0; slot < table.size(); ++slot) {
+        if (table[slot] && table[slot]->frame.get() == frame)
+            return static_cast<int>(slot);
+    }
+    return -1;
+}
+
 } // namespace
 
 std::array<StoredView, 5> startupViews()
@@ -163,24 +175,12 @@ void clearScene(SceneContext& context)
 
 int findObjectByFrame(const Scene& scene, const engine::Frame* frame)
 {
-    if (!frame)
-        return -1;
-    for (std::size_t slot = 0; slot < scene.objects.size(); ++slot) {
-        if (scene.objects[slot] && scene.objects[slot]->frame.get() == frame)
-            return static_cast<int>(slot);
-    }
-    return -1;
+    return slotOfFrame(scene.objects, frame);
 }
 
 int findLightByFrame(const Scene& scene, const engine::Frame* frame)
 {
-    if (!frame)
-        return -1;
-    for (std::size_t slot = 0; slot < scene.lights.size(); ++slot) {
-        if (scene.lights[slot] && scene.lights[slot]->frame.get() == frame)
-            return static_cast<int>(slot);
-    }
-    return -1;
+    return slotOfFrame(scene.lights, frame);
 }
 
 int firstFreeObjectSlot(const Scene& scene) { return firstFree(scene.objects); }

@@ -17,16 +17,17 @@ namespace tessarine::scene {
 struct SceneObject;
 
 struct SceneHooks {
-    // newScene, step 1: the fog key dialog lets go of the key list that is
-    // about to be replaced.
+    // newScene, before anything else: the fog key dialog lets go of the key
+    // list that is about to be replaced.
     std::function<void()> forgetFogKeyList;
-    // newScene, step 3: the animation tick, registered once as a move
-    // callback of the scene root; it runs inside every move with the step.
+    // The animation tick, which newScene registers once as a move callback
+    // of the scene root; it runs inside every move with the step.
     std::function<void(float delta)> animationTick;
-    // newScene, step 16: "Record Animation" and "Animate Camera" in the
-    // "Movie" menu and "Rec Anim" and "Camera Anim" on the animation bar.
+    // newScene, once the scene is reset: "Record Animation" and "Animate
+    // Camera" in the "Movie" menu and "Rec Anim" and "Camera Anim" on the
+    // animation bar.
     std::function<void(bool recording, bool animateCamera)> showAnimationSwitches;
-    // newScene, step 17: the key display shows this key.
+    // newScene, last: the key display shows this key.
     std::function<void(int key)> showKey;
     // deleteSelected: an object is gone; the video texture list drops the
     // videos that no object uses any more.

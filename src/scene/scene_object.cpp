@@ -90,7 +90,7 @@ std::uint32_t packColor(const engine::Vector3& rgb)
     return std::uint32_t{wholeChannel(rgb.x)} << 16 | std::uint32_t{wholeChannel(rgb.y)} << 8 | wholeChannel(rgb.z);
 }
 
-// loadMesh step 11 and applyAppearance: the record's material on every mesh.
+// For loadMesh and applyAppearance: the record's material on every mesh.
 void applyMaterial(SceneObject& object)
 {
     const MaterialRecord& record = object.material;
@@ -132,8 +132,8 @@ std::uint32_t colorArgumentOf(const MaterialRecord& record)
     return noTransparentColor;
 }
 
-// loadMesh step 6 for a picture: the card scaled to the picture, a tenth of
-// a unit for every pixel, in whole units.
+// A picture loads as the card mesh scaled to the picture, a tenth of a unit
+// for every pixel, in whole units.
 bool loadPictureCard(SceneContext& context, SceneObject& object, const std::string& path)
 {
     object.meshBuilder = engine::MeshBuilder::create();
@@ -151,7 +151,7 @@ bool loadPictureCard(SceneContext& context, SceneObject& object, const std::stri
     return true;
 }
 
-// loadMesh step 6 for an X file: its meshes gathered into one builder.
+// An X file loads as its meshes gathered into one builder.
 bool loadXMesh(SceneContext& context, SceneObject& object, const std::string& path)
 {
     object.meshBuilder = loadMeshes(context, path, colorArgumentOf(object.material));

@@ -18,11 +18,10 @@ namespace tessarine::scene {
 class SelectionMarker final : public engine::MeshBuilder {};
 
 // The marker for `box`, the bounding box of the selected visual in that
-// visual's own coordinates:
-// 1. a tube of radius 0.05 from (0, 0, 0) to (0, 0, box.max.y + 1);
-// 2. a cone of radius 0.2 from there to (0, 0, box.max.y + 1.6);
-// 3. a tube of radius 0.05 along each of the box's twelve edges;
-// all coloured white.
+// visual's own coordinates, built in this order: an arrow from the
+// origin (a tube of radius 0.05 up to (0, 0, box.max.y + 1), then a cone of
+// radius 0.2 from there to (0, 0, box.max.y + 1.6)) and a tube of radius
+// 0.05 along each of the box's twelve edges, all coloured white.
 std::shared_ptr<SelectionMarker> buildSelectionMarker(const engine::Box& box);
 
 // An eight-sided closed tube of radius `radius` from `a` to `b`: vertices 0

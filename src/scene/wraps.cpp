@@ -47,6 +47,18 @@ float fraction(float value)
     return std::modf(value, &whole);
 }
 
+// Wraps are fitted to each mesh of the frame by the size of its box.
+template <typename Fit>
+void forEachMeshWithSize(const engine::Frame& frame, Fit fit)
+{
+    for (const auto& visual : frame.visuals()) {
+        if (const engine::MeshBuilderPtr mesh = asMeshBuilder(visual)) {
+            const engine::Box box = mesh->box();
+            fit(*mesh, box.max - box.min);
+        }
+    }
+}
+
 } // namespace
 
 engine::WrapType wrapKind(std::uint32_t wrapType)
@@ -66,12 +78,7 @@ engine::WrapType wrapKind(std::uint32_t wrapType)
 void applyWrap(const engine::Frame& frame, const engine::TexturePtr& texture, const MaterialRecord& record)
 {
     const engine::WrapType kind = wrapKind(record.wrapType);
-    for (const auto& visual : frame.visuals()) {
-        const engine::MeshBuilderPtr mesh = asMeshBuilder(visual);
-        if (!mesh)
-            continue;
-        const engine::Box box = mesh->box();
-        const engine::Vector3 size = box.max - box.min;
+    forEachMeshWithSize(frame, [&](engine::MeshBuilder& mesh, const engine::Vector3& size) {
         float scaleU = record.tileU;
         float scaleV = record.tileV;
         if (spansTheMesh(kind)) {
@@ -81,12 +88,12 @@ void applyWrap(const engine::Frame& frame, const engine::TexturePtr& texture, co
         const engine::WrapPtr wrap = engine::Wrap::create(kind, nullptr, record.wrapOrigin, record.wrapDirection,
                                                           record.wrapUp, record.originU, record.originV, scaleU,
                                                           scaleV);
-        mesh->setTexture(texture);
+        mesh.setTexture(texture);
         // Axes the engine cannot make a wrap of leave the coordinates the
         // mesh had; the texture still shows.
         if (wrap)
-            wrap->apply(*mesh);
-    }
+            wrap->apply(mesh);
+    });
 }
 
 void startChromeWrap(SceneContext& context, SceneObject& object, const engine::TexturePtr& texture)
@@ -158,12 +165,7 @@ void scrollTexture(const engine::Frame& frame, MaterialRecord& record)
         record.originV = fraction(record.originV);
 
     const engine::WrapType kind = wrapKind(record.wrapType);
-    for (const auto& visual : frame.visuals()) {
-        const engine::MeshBuilderPtr mesh = asMeshBuilder(visual);
-        if (!mesh)
-            continue;
-        const engine::Box box = mesh->box();
-        const engine::Vector3 size = box.max - box.min;
+    forEachMeshWithSize(frame, [&](engine::MeshBuilder& mesh, const engine::Vector3& size) {
         float height = size.y;
         if (size.z > height && kind != engine::WrapType::cylinder)
             height = size.z;
@@ -181,8 +183,8 @@ void scrollTexture(const engine::Frame& frame, MaterialRecord& record)
         }
         if (const engine::WrapPtr wrap = engine::Wrap::create(kind, nullptr, record.wrapOrigin, record.wrapDirection,
                                                               record.wrapUp, originU, originV, scaleU, scaleV))
-            wrap->apply(*mesh);
-    }
+            wrap->apply(mesh);
+    });
 }
 
 } // namespace tessarine::scene

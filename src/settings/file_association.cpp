@@ -2,6 +2,7 @@
 
 #include "base/child_process.h"
 #include "base/files.h"
+#include "base/paths.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,16 +23,6 @@ bool plainExtension(std::string_view ext)
     return !ext.empty() && std::all_of(ext.begin(), ext.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
-}
-
-std::string lowerCase(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 // The first bytes of the files of ours that have them. Scheme sources claim
@@ -134,7 +125,7 @@ FileTypeRegistration registerFileType(std::string_view ext, const std::string& p
     FileTypeRegistration registration;
     if (playerMode || !plainExtension(ext) || dataHome.empty() || programPath.empty())
         return registration;
-    const std::string lower = lowerCase(ext);
+    const std::string lower = base::lowerAscii(ext);
     const std::string mimeType = "application/x-tessarine-" + lower;
     const std::string fileName = "tessarine-" + lower;
 

@@ -90,12 +90,7 @@ std::int32_t BlockContainer::findContent(base::ByteView bytes) const
 
 std::vector<BlockContainer::Block> BlockContainer::blocks() const
 {
-    std::vector<Block> live;
-    for (const KeyedSlots::Slot& slot : m_slots.all()) {
-        if (slot.live())
-            live.push_back({slot.key, slot.data});
-    }
-    return live;
+    return m_slots.live();
 }
 
 base::Bytes BlockContainer::serialize() const

@@ -25,10 +25,7 @@ namespace tessarine::storage {
 
 class BlockContainer {
 public:
-    struct Block {
-        std::int32_t key;
-        base::ByteView bytes;
-    };
+    using Block = KeyedSlots::Entry;
 
     // Inflated content beyond this is refused, whatever capacity a compressed
     // header claims (no package of the program comes near it).

@@ -53,4 +53,14 @@ void KeyedSlots::assign(std::vector<Slot> slots)
         m_slots = std::move(slots);
 }
 
+std::vector<KeyedSlots::Entry> KeyedSlots::live() const
+{
+    std::vector<Entry> entries;
+    for (const Slot& slot : m_slots) {
+        if (slot.live())
+            entries.push_back({slot.key, slot.data});
+    }
+    return entries;
+}
+
 } // namespace tessarine::storage

@@ -20,6 +20,13 @@ public:
         bool live() const { return key >= 0; }
     };
 
+    // A live slot as its container hands it out: a view of its bytes, valid
+    // until the slot is replaced.
+    struct Entry {
+        std::int32_t key;
+        base::ByteView bytes;
+    };
+
     KeyedSlots() : m_slots(1) {}
 
     Slot* find(std::int32_t key);
@@ -34,6 +41,8 @@ public:
     void assign(std::vector<Slot> slots);
 
     std::span<const Slot> all() const { return m_slots; }
+    // The live slots in slot order.
+    std::vector<Entry> live() const;
     // The highest slot in range, freed ones included: 0 when fresh. Slots are
     // never given back, so it tells how many have ever been used.
     std::int32_t highestSlot() const { return static_cast<std::int32_t>(m_slots.size()) - 1; }

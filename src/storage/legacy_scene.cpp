@@ -1,11 +1,11 @@
 #include "storage/legacy_scene.h"
 
+#include "base/files.h"
 #include "base/format.h"
 #include "base/paths.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 
 namespace tessarine::storage {
@@ -463,27 +463,12 @@ base::Result<LegacyScene> importLegacySceneFile(const std::filesystem::path& pat
     // Past this many bytes the image is full, unless the file is made of runs
     // that add nothing; the rest is not read.
     constexpr std::size_t readLimit = legacy_scene::headerSize + 6 * legacy_scene::maxImageSize;
-    constexpr std::size_t chunk = 1 << 16;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return base::fail("Can not Load Selected Scene !!");
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        return base::fail("Can not Load Selected Scene !!");
-    // Read in chunks, so that memory follows the file and not the limit.
-    base::Bytes file;
-    while (file.size() < readLimit) {
-        const std::size_t used = file.size();
-        file.resize(std::min(readLimit, used + chunk));
-        stream.read(reinterpret_cast<char*>(file.data() + used), static_cast<std::streamsize>(file.size() - used));
-        file.resize(used + static_cast<std::size_t>(stream.gcount()));
-        if (!stream)
-            break;
-    }
-    if (stream.bad())
+    // A folder or anything else that is not a file is refused with the rest.
+    const base::Result<base::Bytes> file = base::readFileStart(path, readLimit);
+    if (!file)
         return base::fail("Can not Load Selected Scene !!");
 
-    base::Result<LegacyScene> scene = decodeLegacyScene(file, newMaterial);
+    base::Result<LegacyScene> scene = decodeLegacyScene(*file, newMaterial);
     if (scene)
         relocateLegacyFileNames(scene->content, path.string());
     return scene;

@@ -1,5 +1,7 @@
 #include "storage/material_list.h"
 
+#include "base/files.h"
+#include "base/paths.h"
 #include "storage/material_record_layout.h"
 
 #include <algorithm>
@@ -21,13 +23,6 @@ std::string_view fitName(std::string_view name)
     return name.substr(0, std::min(name.find('\0'), MaterialList::nameWidth - 1));
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 // The merge suffix replaces the end of a long name rather than being cut off,
 // so every counter value gives a different name and the search for a free one ends.
 std::string suffixedName(std::string_view base, int counter)
@@ -35,19 +30,6 @@ std::string suffixedName(std::string_view base, int counter)
     const std::string suffix = "_" + std::to_string(counter);
     const std::size_t room = MaterialList::nameWidth - 1 - suffix.size();
     return std::string(base.substr(0, std::min(base.size(), room))) + suffix;
-}
-
-base::Result<base::Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return base::fail("cannot open " + path.string());
-    base::Bytes data(maxBytes);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (in.bad())
-        return base::fail("cannot read " + path.string());
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    return data;
 }
 
 base::Status writeFile(const std::filesystem::path& path, base::ByteView data)
@@ -98,7 +80,7 @@ int MaterialList::findMaterial(std::string_view name) const
 {
     const std::string_view wanted = fitName(name);
     for (std::size_t slot = 0; slot < slotCount; ++slot) {
-        if (m_positions[slot] >= 0 && equalIgnoringCase(m_names[slot], wanted))
+        if (m_positions[slot] >= 0 && base::equalsIgnoreCase(m_names[slot], wanted))
             return static_cast<int>(slot);
     }
     return -1;
@@ -222,7 +204,7 @@ base::Status saveMaterialList(const MaterialList& list, const std::filesystem::p
 
 base::Status loadMaterialList(MaterialList& list, const std::filesystem::path& path)
 {
-    const auto data = readFile(path, largestFileSize);
+    const auto data = base::readFileStart(path, largestFileSize);
     if (!data)
         return data.error();
     base::Status status = list.decode(*data);

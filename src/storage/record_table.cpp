@@ -36,12 +36,7 @@ std::optional<base::ByteView> RecordTable::find(std::int32_t key) const
 
 std::vector<RecordTable::Record> RecordTable::records() const
 {
-    std::vector<Record> live;
-    for (const KeyedSlots::Slot& slot : m_slots.all()) {
-        if (slot.live())
-            live.push_back({slot.key, slot.data});
-    }
-    return live;
+    return m_slots.live();
 }
 
 base::Bytes RecordTable::serialize() const

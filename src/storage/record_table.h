@@ -23,10 +23,7 @@ namespace tessarine::storage {
 
 class RecordTable {
 public:
-    struct Record {
-        std::int32_t key;
-        base::ByteView bytes;
-    };
+    using Record = KeyedSlots::Entry;
 
     explicit RecordTable(std::size_t recordSize);
 

@@ -17,6 +17,7 @@
 #include "storage/key_records.h"
 #include "storage/scene_records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,6 +27,9 @@
 namespace tessarine::storage {
 
 inline constexpr std::int32_t sceneSlotCount = 300; // object and light slots, 0..299
+// Far beyond the largest scene the tables allow (300 objects and 300 lights
+// with 1001 keys each come to about 40 MB); a bigger file is not a scene.
+inline constexpr std::size_t maxSceneFileSize = std::size_t{256} << 20;
 
 struct SceneFileObject {
     ObjectRecord record;

@@ -41,22 +41,16 @@ std::string absoluteForm(const fs::path& path)
     return (error ? path : absolute).lexically_normal().string();
 }
 
-bool isFile(const fs::path& path)
-{
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 std::optional<std::string> asStored(std::string_view path)
 {
-    if (const auto found = base::resolveFile(path); found && isFile(*found))
+    if (const auto found = base::resolveFile(path); found && base::isRegularFile(*found))
         return absoluteForm(*found);
     return std::nullopt;
 }
 
 std::optional<std::string> inFolder(std::string_view folder, std::string_view name)
 {
-    if (const auto found = base::findInFolder(fs::path(folder), name); found && isFile(*found))
+    if (const auto found = base::findInFolder(fs::path(folder), name); found && base::isRegularFile(*found))
         return absoluteForm(*found);
     return std::nullopt;
 }

@@ -276,6 +276,24 @@ TEST_F(PackageBuilder, StreamedOutputIsTheAssembledFile)
     EXPECT_EQ(support::entriesUnder(path("out")), outputs);
 }
 
+// The name is asked for before anything is read or an older build removed.
+TEST_F(PackageBuilder, NothingIsMadeWithoutAName)
+{
+    ASSERT_TRUE(m_scenes.add(m_first));
+    m_settings.showName.clear();
+    const std::string older = write("out/show.scr", "an older build");
+    const std::string olderInstaller = write("out/show.run", "an older installer");
+    const std::string olderModule = write("out/show.ss", "an older module");
+    for (const OutputKind kind : {OutputKind::ScreensaverOrDemo, OutputKind::Installer, OutputKind::Module})
+        EXPECT_FALSE(makePackage(kind, m_scenes, m_settings, m_sources, m_ui));
+    EXPECT_FALSE(makeModuleFile(olderModule, m_scenes, m_settings, m_sources, m_ui));
+
+    EXPECT_EQ(m_ui.texts(UiEventKind::Message), Texts(4, "Please enter the name of screen saver / demo."));
+    EXPECT_EQ(readBytes(older), bytesOf("an older build"));
+    EXPECT_EQ(readBytes(olderInstaller), bytesOf("an older installer"));
+    EXPECT_EQ(readBytes(olderModule), bytesOf("an older module"));
+}
+
 TEST_F(PackageBuilder, TheInstallerKindsNeedTheirStub)
 {
     ASSERT_TRUE(m_scenes.add(m_first));

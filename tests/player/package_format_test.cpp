@@ -237,6 +237,44 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFileCase{"ModuleWithoutAHeader", join({bytesOf("SCR01"), Bytes(7, 0)})}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct TailCase {
+    const char* name;
+    Bytes file;
+    std::uint64_t imageSize; // when found
+    const char* refusal;     // otherwise, part of the message
+};
+
+class ScreensaverTail : public testing::TestWithParam<TailCase> {};
+
+// The tail alone, as the player looks at its own file: the body is not read.
+TEST_P(ScreensaverTail, GivesTheImageSizeOrSaysWhereItBreaks)
+{
+    const TailCase& c = GetParam();
+    const base::Result<std::uint64_t> found = screensaverImageSize(c.file.size(), readerOf(c.file));
+    if (c.refusal == nullptr) {
+        ASSERT_TRUE(found) << found.error().message;
+        EXPECT_EQ(*found, c.imageSize);
+    } else {
+        ASSERT_FALSE(found);
+        EXPECT_NE(found.error().message.find(c.refusal), std::string::npos) << found.error().message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScreensaverTail,
+    testing::Values(
+        TailCase{"Found", join({bytesOf("image"), bytesOf("SCR01 no body needed"), words({5})}), 5, nullptr},
+        TailCase{"EmptyImage", join({bytesOf("SCR01"), words({0})}), 0, nullptr},
+        TailCase{"MarkerAgainstTheTail", join({Bytes(10, 0), bytesOf("SCR01"), words({10})}), 10, nullptr},
+        TailCase{"ShorterThanMarkerAndTail", join({bytesOf("SCR0"), words({0})}), 0, "has no room"},
+        // P = 0x31 makes the tail's first byte '1': "SCR0" and that byte
+        // read "SCR01" only by running into the tail.
+        TailCase{"MarkerRunsIntoTheTail", join({Bytes(0x31, 0), bytesOf("SCR0"), words({0x31})}), 0, "outside the"},
+        TailCase{"PointsAtTheTail", join({Bytes(10, 0), bytesOf("SCR01"), words({15})}), 0, "outside the"},
+        TailCase{"PointsFarPastTheEnd", join({Bytes(10, 0), bytesOf("SCR01"), words({-1})}), 0, "outside the"},
+        TailCase{"NoMarkerAtP", join({Bytes(10, 0), bytesOf("SCR01"), words({3})}), 0, "no \"SCR01\""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(PackageFiles, NoCutOfAScreensaverLocatesABodyOutsideIt)
 {
     const base::Result<Bytes> file = assembleScreensaver(bytesOf("some program image"), fakeBody(40));

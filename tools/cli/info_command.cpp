@@ -1,13 +1,11 @@
 #include "command.h"
 
+#include "base/files.h"
 #include "info/describers.h"
 
 #include <array>
-#include <filesystem>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -22,22 +20,7 @@ constexpr std::array describers{describeEditorSettings, describeMaterialList, de
                                 describePackage,        describePlayerSettings, describeSceneFile};
 
 // Larger than any file of the program; refused rather than read into memory.
-constexpr std::uintmax_t maxFileSize = std::uintmax_t{1} << 30;
-
-base::Result<base::Bytes> readFile(const std::string& path)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        return base::fail("cannot read: " + error.message());
-    if (size > maxFileSize)
-        return base::fail("too large to be one of the program's files");
-    std::ifstream in(path, std::ios::binary);
-    base::Bytes bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return base::fail("cannot read the whole file");
-    return bytes;
-}
+constexpr std::size_t maxFileSize = std::size_t{1} << 30;
 
 base::Result<InfoNode> describe(const std::string& path, base::ByteView bytes, bool asContainer)
 {
@@ -75,9 +58,9 @@ int runInfo(std::span<char* const> args)
         return 2;
     }
 
-    const auto bytes = readFile(path);
+    const auto bytes = base::readWholeFile(path, maxFileSize);
     if (!bytes) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), bytes.error().message.c_str());
+        std::fprintf(stderr, "%s\n", bytes.error().message.c_str());
         return 1;
     }
     const auto tree = describe(path, *bytes, asContainer);

@@ -60,9 +60,7 @@ int runUnpack(std::span<char* const> args)
     if (!file)
         return failure(packagePath, file.error().message);
     const base::RandomAccessFile& source = *file;
-    const auto located = locatePackage(source.size(), [&source](std::uint64_t offset, base::MutableByteView out) {
-        return source.readAt(offset, out);
-    });
+    const auto located = locatePackage(source.size(), player::readerOf(source));
     if (!located)
         return failure(packagePath, "not a package");
     if (!*located)

@@ -8,15 +8,9 @@
 #include <unistd.h>   // Required for: write(), fsync(), close(), unlinkat(), getpid()
 
 #include <cerrno>
-#include <cstring>
 
 namespace tessarine::install {
 namespace {
-
-base::Error systemError(const std::string& what, const std::string& path, int error = errno)
-{
-    return base::fail(what + " " + path + ": " + std::strerror(error));
-}
 
 bool plainName(std::string_view name)
 {
@@ -35,7 +29,7 @@ base::Result<DataFolder> DataFolder::openRoot(const std::string& path)
         folder.push_back('/');
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return systemError("cannot open", folder);
+        return base::systemError("cannot open", folder);
     return DataFolder(fd, folder);
 }
 
@@ -74,7 +68,7 @@ base::Result<DataFolder> DataFolder::child(std::string_view name, bool create) c
         return base::fail("\"" + path + "\" is not a plain folder name");
     const std::string plain(name);
     if (create && ::mkdirat(m_fd, plain.c_str(), 0755) != 0 && errno != EEXIST)
-        return systemError("cannot create", path);
+        return base::systemError("cannot create", path);
     const int fd = ::openat(m_fd, plain.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
@@ -83,7 +77,7 @@ base::Result<DataFolder> DataFolder::child(std::string_view name, bool create) c
         struct stat info {};
         if (::fstatat(m_fd, plain.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
             return base::fail(path + " is a link, which the installer does not follow");
-        return systemError("cannot open", path, error);
+        return base::systemError("cannot open", path, error);
     }
     return DataFolder(fd, path + "/");
 }
@@ -102,7 +96,7 @@ base::Status DataFolder::writeFile(std::string_view name, base::ByteView content
             break;
     }
     if (fd < 0)
-        return systemError("cannot create a file in", m_path);
+        return base::systemError("cannot create a file in", m_path);
     // The mode is set on the open file, so the umask cannot take the
     // executable bit off an installed screensaver.
     bool written = base::writeAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
@@ -118,7 +112,7 @@ base::Status DataFolder::writeFile(std::string_view name, base::ByteView content
     }
     if (!written) {
         ::unlinkat(m_fd, temporary.c_str(), 0);
-        return systemError("cannot write", path, error);
+        return base::systemError("cannot write", path, error);
     }
     return {};
 }
@@ -132,7 +126,7 @@ base::Result<bool> DataFolder::removeFile(std::string_view name) const
         return true;
     if (errno == ENOENT)
         return false;
-    return systemError("cannot remove", path);
+    return base::systemError("cannot remove", path);
 }
 
 bool DataFolder::removeEmptyFolder(std::string_view name) const

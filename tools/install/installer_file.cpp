@@ -66,8 +66,8 @@ base::Result<InstallerFile> openInstaller(const std::filesystem::path& path)
     if (!file)
         return file.error();
     const base::RandomAccessFile& source = *file;
-    base::Result<player::InstallerLocation> location = player::locateInstallerPayload(
-        source.size(), [&source](std::uint64_t offset, base::MutableByteView out) { return source.readAt(offset, out); });
+    base::Result<player::InstallerLocation> location =
+        player::locateInstallerPayload(source.size(), player::readerOf(source));
     if (!location)
         return location.error();
     return InstallerFile{std::move(*file), std::move(*location)};

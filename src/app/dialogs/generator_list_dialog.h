@@ -1,9 +1,9 @@
 #pragma once
 // The rules of the "PLUGLIST" dialog, where the user manages the scene's
-// procedural textures, without its widgets: the Qt dialog shows
-// usedLines() in list 1343 and available() in list 1346, binds each button to
-// the method of its name and, after every call, shows the selection and the
-// name button and check box as this says.
+// procedural textures, without its widgets: the Qt dialog shows usedLines()
+// and available() in its two lists, binds each button to the method of its
+// name and, after every call, shows the selection and the name button and
+// check box as this says.
 
 #include "base/user_interface.h"
 #include "plugins/texture_generators.h"
@@ -20,10 +20,10 @@ public:
     // Opening fills both lists.
     GeneratorListDialog(plugins::TextureGenerators& generators, plugins::PluginHost& host, base::UserInterface& ui);
 
-    // List 1343, "List of used procedural textures": one display line per
+    // "List of used procedural textures": one display line per
     // generator; line n is the generator of slot n.
     std::vector<std::string> usedLines() const;
-    // List 1346, "Procedural Textures": the plug-ins to add, refilled on
+    // "Procedural Textures": the plug-ins to add, refilled on
     // opening, after "<< Add" and after "Delete All".
     const std::vector<std::string>& available() const { return m_available; }
 

@@ -19,13 +19,13 @@ struct SceneLight;
 namespace tessarine::app::dialogs {
 
 struct LightDialogState {
-    std::string constantAttenuation;  // 1068, "%.3f"
-    std::string linearAttenuation;    // 1071, "%.3f"
-    std::string quadraticAttenuation; // 1072, "%.3f"
-    std::string umbra;                // 1069, whole degrees
-    std::string penumbra;             // 1070, whole degrees
-    bool coneEnabled = false;         // 1069 and 1070 are for spot lights only
-    engine::Color workingColor = 0;   // the "Light Color" swatch, 1278
+    std::string constantAttenuation;  // "%.3f"
+    std::string linearAttenuation;    // "%.3f"
+    std::string quadraticAttenuation; // "%.3f"
+    std::string umbra;                // whole degrees
+    std::string penumbra;             // whole degrees
+    bool coneEnabled = false;         // only a spot light has a cone to edit
+    engine::Color workingColor = 0;   // the "Light Color" swatch
 };
 
 // The dialog modal over the main window: true for OK, false for Cancel.

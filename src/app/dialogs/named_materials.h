@@ -28,8 +28,8 @@ std::vector<std::string> sortedMaterialNames(const storage::MaterialList& list);
 // The list box filled again, nothing selected.
 void refillMaterialNames(ObjectPropertiesState& state, const storage::MaterialList& list);
 
-// "Add" (1314), "Delete" (1313), "Delete All" (1317), "Apply" (1318),
-// "Rename" (1315). Cancel in a text-entry box does nothing.
+// The buttons "Add", "Delete", "Delete All", "Apply" and "Rename". Cancel in
+// a text-entry box does nothing.
 void addNamedMaterial(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 void deleteNamedMaterial(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 void deleteAllNamedMaterials(ObjectPropertiesState& state, storage::MaterialList& list);
@@ -37,8 +37,8 @@ void applyNamedMaterial(ObjectPropertiesState& state, const storage::MaterialLis
                         base::UserInterface& ui);
 void renameNamedMaterial(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 
-// "Merge" (1319), "Load " (1320), "Save" (1321): the file chooser, the file,
-// and the list box filled again. A file that cannot be read changes nothing.
+// "Merge", "Load " and "Save": the file chooser, the file, and the list box
+// filled again. A file that cannot be read changes nothing.
 void mergeMaterialFile(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 void loadMaterialFile(ObjectPropertiesState& state, storage::MaterialList& list, base::UserInterface& ui);
 void saveMaterialFile(ObjectPropertiesState& state, const storage::MaterialList& list, base::UserInterface& ui);

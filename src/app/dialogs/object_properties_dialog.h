@@ -33,42 +33,43 @@ namespace tessarine::app::dialogs {
 
 class PictureDialogs;
 
-// A line of the texture source list (1003): the first is "Use Selected
-// Texture", then one per procedural texture with its instance number.
+// A line of the texture source list: the first is "Use Selected Texture",
+// then one per procedural texture with its instance number.
 struct TextureSource {
     std::string name;
     std::int32_t value = 0;
     bool operator==(const TextureSource&) const = default;
 };
 
-// The controls, by what they show; numbers are the fields' texts.
+// The controls, by what they show. Numbers stay the texts the user typed
+// until OK reads them, so a field left half edited is read as OK finds it.
 struct ObjectPropertiesState {
     scene::MaterialRecord working;  // the working copy; the swatches show its colours
     bool confirmed = false;  // set by OK, cleared by Cancel
 
-    std::string fileName;                      // 1197, read only
-    std::string power;                         // 1097, a whole number when shown
-    std::array<std::string, 3> rotationAxis;   // 1150, 1153, 1154
-    std::string rotationSpeed;                 // 1155
-    bool useTexture = false;                   // 1151
-    std::vector<TextureSource> textureSources; // 1003
+    std::string fileName;                      // the object's mesh file, read only
+    std::string power;                         // a whole number when shown
+    std::array<std::string, 3> rotationAxis;   // "Rotation Vector"
+    std::string rotationSpeed;                 // "Speed (degrees)"
+    bool useTexture = false;
+    std::vector<TextureSource> textureSources;
     std::size_t textureSource = 0;             // its selected line
-    std::string textureFile;                   // 1025
-    bool useAlpha = false;                     // 1079
-    bool alphaFromSame = true;                 // 1077 checked; 1078 otherwise
-    std::string alphaFile;                     // 1026
-    bool invertAlpha = false;                  // 1076
-    std::uint32_t wrapType = scene::wrapFlat;         // the checked one of 1040 to 1043
-    std::string tileU, tileV;                  // 1044, 1045
-    std::string originU, originV;              // 1046, 1047
-    bool moveTexture = false;                  // 1081
-    std::string moveX, moveY;                  // 1048, 1049
-    std::array<std::string, 3> wrapOrigin;     // 1027 to 1029
-    std::array<std::string, 3> wrapDirection;  // 1030 to 1032 ("Z- Axis")
-    std::array<std::string, 3> wrapUp;         // 1033 to 1035 ("Y- Axis ")
-    bool transparentColor = false;             // 1005
+    std::string textureFile;
+    bool useAlpha = false;
+    bool alphaFromSame = true;                 // the texture's own alpha; else the alpha file (black and white)
+    std::string alphaFile;
+    bool invertAlpha = false;
+    std::uint32_t wrapType = scene::wrapFlat;  // the checked "Wrap Method"
+    std::string tileU, tileV;
+    std::string originU, originV;              // "Texture Origin"
+    bool moveTexture = false;
+    std::string moveX, moveY;                  // the scroll each frame
+    std::array<std::string, 3> wrapOrigin;
+    std::array<std::string, 3> wrapDirection;  // "Z- Axis"
+    std::array<std::string, 3> wrapUp;         // "Y- Axis "
+    bool transparentColor = false;             // "Texture Transp.Color"
 
-    std::vector<std::string> materials;        // 1311, sorted
+    std::vector<std::string> materials;        // the named materials, sorted
     std::optional<std::size_t> selectedMaterial;
 };
 
@@ -106,22 +107,23 @@ struct PropertySwatches {
 // A repaint: the swatches, and the stored power shown as a whole number.
 PropertySwatches repaintObjectProperties(ObjectPropertiesState& state);
 
-// 1097 changed: its text is the power from now on.
+// The power's text changed: it is the power from now on, before OK.
 void editPower(ObjectPropertiesState& state, const std::string& text);
-// 1149, 1146, 1147.
+// The ">>" beside each of the three colours.
 enum class PropertyColor { object, emissive, specular };
 void choosePropertyColor(ObjectPropertiesState& state, scene::ColorChooser& chooser, PropertyColor which);
-// 1005.
+// "Texture Transp.Color" checked or cleared.
 void setTransparentColorUsed(ObjectPropertiesState& state, bool checked);
-// 1066: "First enable transp. color and then ..." unless 1005 is checked.
+// Its ">>": "First enable transp. color and then ..." while it is cleared,
+// since a colour picked then would not show.
 void chooseTransparentColor(ObjectPropertiesState& state, scene::SceneContext& context);
-// 1008 and 1009: the picture chooser into 1025 or 1026.
+// "Browse" for the texture or the alpha file: the picture chooser into its field.
 void browseTexture(ObjectPropertiesState& state, PictureDialogs& dialogs);
 void browseAlpha(ObjectPropertiesState& state, PictureDialogs& dialogs);
-// 1086 and 1087: the named file in the picture viewer, or "Can`t find file
-// '%s'!!!" (not in the player).
+// "Show" beside either file: the named file in the picture viewer, or
+// "Can`t find file '%s'!!!" (not in the player).
 void showPictureFile(scene::SceneContext& context, PictureDialogs& dialogs, const std::string& name);
-// 1196 "Swap with": another X file for the object's mesh, at once.
+// "Swap with": another X file for the object's mesh, at once.
 void swapMesh(scene::SceneContext& context, scene::SceneObject& object, ObjectPropertiesState& state);
 
 // OK: true closes the dialog, confirmed; a tile above 3000 keeps it open

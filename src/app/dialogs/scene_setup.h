@@ -16,22 +16,22 @@
 namespace tessarine::app::dialogs {
 
 struct SceneSetupState {
-    engine::Color sceneColor = 0;   // "Scene Color" 1016, swatch 1012
-    engine::Color ambientColor = 0; // "Ambiental Light" 1017, swatch 1014
-    engine::Color fogColor = 0;     // fog "Color" 1015, swatch 1010
-    std::string viewBack;           // 1005
-    std::string viewFront;          // 1006
-    std::string viewField;          // 1007
-    bool fogOn = false;             // "Fog" 1055
-    std::string fogBegin;           // 1003
-    std::string fogEnd;             // 1004
-    std::string keyCount;           // "Number Of Keys" 1107
-    std::string playSpeed;          // "Anim Speed" 1098
-    std::string stepSpeed;          // "Key Browsing speed" 1099
-    std::string musicFile;          // 1090
-    bool stereo = false;            // "Stereo" 1096, else "Mono" 1095
-    std::string gridSize;           // "Grid Size" 1115
-    std::string gridCount;          // "Grid Count (XZ)" 1100
+    engine::Color sceneColor = 0;   // "Scene Color"
+    engine::Color ambientColor = 0; // "Ambiental Light"
+    engine::Color fogColor = 0;     // the fog's "Color"
+    std::string viewBack;           // "View Back": the back clipping distance
+    std::string viewFront;          // "View Front": the front one
+    std::string viewField;          // "View Field"
+    bool fogOn = false;             // "Fog"
+    std::string fogBegin;
+    std::string fogEnd;
+    std::string keyCount;           // "Number Of Keys"
+    std::string playSpeed;          // "Anim Speed"
+    std::string stepSpeed;          // "Key Browsing speed"
+    std::string musicFile;
+    bool stereo = false;            // "Stereo", else "Mono"
+    std::string gridSize;           // "Grid Size"
+    std::string gridCount;          // "Grid Count (XZ)"
 };
 
 // The colour buttons ">>". Only the grid's takes effect at once.

@@ -1,8 +1,6 @@
 #include "app/qt/main_window.h"
 
-#include "app/accelerators.h"
 #include "app/command_ids.h"
-#include "app/menu_table.h"
 #include "app/qt/animation_editing.h"
 #include "app/qt/command_icons.h"
 #include "app/qt/dialogs/about_dialog.h"
@@ -27,69 +25,12 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QKeySequence>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <optional>
-
 namespace tessarine::app {
-namespace {
-
-std::optional<NavigationKey> navigationKey(const QKeyEvent& event)
-{
-    const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
-    const int key = event.key();
-    if (keypad) {
-        // With Num Lock off the keypad sends the cursor keys; they are still
-        // the keypad's.
-        switch (key) {
-        case Qt::Key_0: case Qt::Key_Insert: return NavigationKey::numpad0;
-        case Qt::Key_1: case Qt::Key_End: return NavigationKey::numpad1;
-        case Qt::Key_2: case Qt::Key_Down: return NavigationKey::numpad2;
-        case Qt::Key_3: case Qt::Key_PageDown: return NavigationKey::numpad3;
-        case Qt::Key_4: case Qt::Key_Left: return NavigationKey::numpad4;
-        case Qt::Key_5: case Qt::Key_Clear: return NavigationKey::numpad5;
-        case Qt::Key_6: case Qt::Key_Right: return NavigationKey::numpad6;
-        case Qt::Key_7: case Qt::Key_Home: return NavigationKey::numpad7;
-        case Qt::Key_8: case Qt::Key_Up: return NavigationKey::numpad8;
-        case Qt::Key_9: case Qt::Key_PageUp: return NavigationKey::numpad9;
-        case Qt::Key_Plus: return NavigationKey::numpadPlus;
-        case Qt::Key_Minus: return NavigationKey::numpadMinus;
-        case Qt::Key_Period: case Qt::Key_Comma: case Qt::Key_Delete: return NavigationKey::numpadDecimal;
-        default: break;
-        }
-    }
-    switch (key) {
-    case Qt::Key_Shift: return NavigationKey::shift;
-    case Qt::Key_Control: return NavigationKey::control;
-    case Qt::Key_Up: return NavigationKey::up;
-    case Qt::Key_Down: return NavigationKey::down;
-    case Qt::Key_Left: return NavigationKey::left;
-    case Qt::Key_Right: return NavigationKey::right;
-    case Qt::Key_F5: return NavigationKey::f5;
-    case Qt::Key_F6: return NavigationKey::f6;
-    case Qt::Key_F7: return NavigationKey::f7;
-    case Qt::Key_F8: return NavigationKey::f8;
-    case Qt::Key_F9: return NavigationKey::f9;
-    default: break;
-    }
-    if (key >= Qt::Key_1 && key <= Qt::Key_8)
-        return static_cast<NavigationKey>(int(NavigationKey::digit1) + (key - Qt::Key_1));
-    return std::nullopt;
-}
-
-ScreenPoint toScreen(const QPoint& point)
-{
-    return {point.x(), point.y()};
-}
-
-} // namespace
 
 MainWindow::MainWindow(ProgramContext& program, scene::SceneContext& scene, QtUserInterface& ui,
                        MainWindowOptions options)
@@ -213,80 +154,6 @@ MainWindow::~MainWindow()
     m_scene.hooks.showKey = {};
 }
 
-void MainWindow::buildMenus()
-{
-    for (const Menu& menu : tessarine::app::menuBar()) {
-        QMenu* popup = QMainWindow::menuBar()->addMenu(toQt(menu.title));
-        for (const MenuItem& entry : menu.items) {
-            if (entry.command == 0) {
-                popup->addSeparator();
-                continue;
-            }
-            QString text = toQt(entry.text);
-            if (!entry.keyHint.empty())
-                text += '\t' + toQt(entry.keyHint);
-            QAction* action = popup->addAction(text);
-            action->setCheckable(entry.checkable);
-            action->setChecked(entry.checked);
-            action->setEnabled(!entry.greyed);
-            const int command = entry.command;
-            // A check mark is the command's to set, not the click's.
-            connect(action, &QAction::triggered, this, [this, action, command] {
-                if (action->isCheckable())
-                    action->setChecked(!action->isChecked());
-                m_shell->dispatch(command);
-            });
-            // Kept in the window as well, so its keys work while the menu
-            // bar is hidden by the show.
-            addAction(action);
-            m_actions.emplace(command, action);
-        }
-    }
-}
-
-void MainWindow::buildToolbars()
-{
-    for (int band = 0; band < 2; ++band) {
-        if (band == 1)
-            addToolBarBreak();
-        auto* toolbar = new QToolBar(band == 0 ? "Scene" : "Keys", this);
-        toolbar->setObjectName(band == 0 ? "band1" : "band2");
-        toolbar->setIconSize(QSize(24, 24));
-        toolbar->setFloatable(false);
-        toolbar->setFocusPolicy(Qt::NoFocus);
-        for (const ToolbarButton& button : toolbarBand(band)) {
-            QAction* action = toolbar->addAction(commandIcon(button.icon), toQt(button.name));
-            action->setToolTip(toQt(button.name));
-            action->setData(button.command);
-            const int command = button.command;
-            connect(action, &QAction::triggered, this, [this, command] { m_shell->dispatch(command); });
-        }
-        addToolBar(Qt::TopToolBarArea, toolbar);
-        m_toolbars.push_back(toolbar);
-    }
-}
-
-void MainWindow::bindAccelerators()
-{
-    std::map<int, QList<QKeySequence>> keys;
-    for (const Accelerator& accelerator : acceleratorTable())
-        keys[accelerator.command].append(QKeySequence(toQt(accelerator.keys)));
-    for (const auto& [command, sequences] : keys) {
-        const auto menuAction = m_actions.find(command);
-        if (menuAction != m_actions.end()) {
-            menuAction->second->setShortcuts(sequences);
-            continue;
-        }
-        // Keys without a menu item of their own.
-        auto* action = new QAction(this);
-        action->setShortcuts(sequences);
-        const int id = command;
-        connect(action, &QAction::triggered, this, [this, id] { m_shell->dispatch(id); });
-        addAction(action);
-        m_actions.emplace(command, action);
-    }
-}
-
 void MainWindow::connectSceneHooks()
 {
     m_scene.hooks.showAnimationSwitches = [this](bool recording, bool animateCamera) {
@@ -331,30 +198,6 @@ void MainWindow::start()
     m_view->setFocus();
 }
 
-std::vector<QAction*> MainWindow::commandActions(int command) const
-{
-    std::vector<QAction*> found;
-    const auto [first, last] = m_actions.equal_range(command);
-    for (auto entry = first; entry != last; ++entry)
-        found.push_back(entry->second);
-    return found;
-}
-
-void MainWindow::setChecked(int command, bool checked)
-{
-    const auto [first, last] = m_actions.equal_range(command);
-    for (auto entry = first; entry != last; ++entry)
-        if (entry->second->isCheckable())
-            entry->second->setChecked(checked);
-}
-
-void MainWindow::setEnabled(int command, bool enabled)
-{
-    const auto [first, last] = m_actions.equal_range(command);
-    for (auto entry = first; entry != last; ++entry)
-        entry->second->setEnabled(enabled);
-}
-
 void MainWindow::setCaption(std::string_view text)
 {
     if (m_animationBar)
@@ -387,12 +230,6 @@ void MainWindow::setBarsShown(bool shown)
     }
     activateWindow();
     m_view->setFocus();
-}
-
-void MainWindow::toggleToolbar()
-{
-    for (QToolBar* toolbar : m_toolbars)
-        toolbar->setVisible(!toolbar->isVisible());
 }
 
 bool MainWindow::acceptsDisplayMode(int width, int height, int)
@@ -431,120 +268,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->ignore();
     if (!m_program.shell.quitRequested)
         m_shell->closeRequested();
-}
-
-ScreenPoint MainWindow::dragCentre() const
-{
-    // Where the cursor is put back during a drag: the view's centre. Where
-    // the platform does not let a program move the cursor (Wayland), the
-    // press point stands for it, so drags measure from where they began.
-    if (!m_warpCursor)
-        return m_shell->navigation().state().pressPoint;
-    return toScreen(m_view->mapToGlobal(m_view->rect().center()));
-}
-
-void MainWindow::keepCursor()
-{
-    if (m_warpCursor)
-        QCursor::setPos(m_view->mapToGlobal(m_view->rect().center()));
-}
-
-void MainWindow::restoreCursor()
-{
-    if (!m_cursorTimer.isActive())
-        return;
-    m_cursorTimer.stop();
-    if (m_warpCursor) {
-        const ScreenPoint press = m_shell->navigation().state().pressPoint;
-        QCursor::setPos(press.x, press.y);
-    }
-    if (!m_program.shell.showRunning)
-        m_view->unsetCursor();
-}
-
-bool MainWindow::viewKey(QKeyEvent& event, bool down)
-{
-    const std::optional<NavigationKey> key = navigationKey(event);
-    if (!key)
-        return false;
-    // A held key repeats its press, never its release, so a held arrow keeps its speed.
-    if (!down && event.isAutoRepeat())
-        return true;
-    Navigation& navigation = m_shell->navigation();
-    if (down)
-        navigation.keyDown(*key);
-    else
-        navigation.keyUp(*key);
-    return true;
-}
-
-bool MainWindow::viewMouse(QMouseEvent& event)
-{
-    Navigation& navigation = m_shell->navigation();
-    const ScreenPoint cursor = toScreen(event.globalPosition().toPoint());
-    const bool left = event.button() == Qt::LeftButton;
-    const bool right = event.button() == Qt::RightButton;
-    switch (event.type()) {
-    case QEvent::MouseButtonPress: {
-        if (!left && !right)
-            return false;
-        const QPointF pick =
-            m_sceneView ? m_sceneView->toBackBuffer(event.position()) : event.position();
-        navigation.state().pressPoint = cursor;
-        navigation.buttonDown(left ? MouseButton::left : MouseButton::right, cursor, float(pick.x()), float(pick.y()),
-                              dragCentre());
-        if (navigation.state().cursorTimer) {
-            m_view->setCursor(Qt::BlankCursor);
-            keepCursor();
-            m_cursorTimer.start();
-        }
-        return true;
-    }
-    case QEvent::MouseMove:
-        navigation.mouseMove(cursor, dragCentre(), event.buttons().testFlag(Qt::LeftButton),
-                             event.buttons().testFlag(Qt::RightButton));
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (!left && !right)
-            return false;
-        navigation.buttonUp(left ? MouseButton::left : MouseButton::right);
-        if (!navigation.state().cursorTimer)
-            restoreCursor();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != m_view || m_program.shell.playerMode)
-        return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (viewKey(static_cast<QKeyEvent&>(*event), true))
-            return true;
-        break;
-    case QEvent::KeyRelease:
-        if (viewKey(static_cast<QKeyEvent&>(*event), false))
-            return true;
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        if (viewMouse(static_cast<QMouseEvent&>(*event)))
-            return true;
-        break;
-    case QEvent::FocusOut:
-        if (m_shell->navigation().state().cursorTimer && !isActiveWindow()) {
-            m_shell->navigation().endDrag();
-            restoreCursor();
-        }
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace tessarine::app

@@ -1,5 +1,6 @@
 #include "engine/xfile/x_file_reader.h"
 
+#include "base/files.h"
 #include "engine/material.h"
 #include "engine/xfile/assimp_objects.h"
 #include "engine/xfile/x_file_screen.h"
@@ -12,7 +13,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <utility>
 
@@ -250,19 +250,7 @@ private:
 
 base::Result<std::vector<std::uint8_t>> readXFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return base::fail("cannot open " + path);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return base::fail("cannot read " + path);
-    if (static_cast<std::uint64_t>(size) > maxXFileBytes)
-        return base::fail(path + " is too large for an X file");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return base::fail("cannot read " + path);
-    return bytes;
+    return base::readWholeFile(path, maxXFileBytes);
 }
 
 std::vector<LoadedObject> objectsOfAssimpScene(const aiScene& scene, const LoadOptions& options)

@@ -9,6 +9,7 @@
 #include "base/format.h"
 #include "base/paths.h"
 #include "scene/material_record.h"
+#include "scene/record_vectors.h"
 #include "storage/scene_io/legacy_import.h"
 
 #include <filesystem>
@@ -18,11 +19,7 @@
 namespace tessarine::storage {
 namespace {
 
-// Far beyond the largest scene the tables allow (300 objects and 300 lights
-// with 1001 keys each come to about 40 MB); a bigger file is not a scene.
-constexpr std::size_t largestSceneFile = std::size_t{256} << 20;
-
-engine::Vector3 toVector(const Float3& v) { return {v[0], v[1], v[2]}; }
+using scene::toVector;
 
 base::FileChooserRequest loadSceneRequest()
 {
@@ -263,7 +260,7 @@ bool loadScene(scene::SceneContext& context, std::string_view path, ProceduralTe
     }
 
     scene::clearScene(context);
-    const base::Result<base::Bytes> bytes = base::readWholeFile(file, largestSceneFile);
+    const base::Result<base::Bytes> bytes = base::readWholeFile(file, maxSceneFileSize);
     if (!bytes) {
         context.ui.showMessage(base::formatMessage("Can`t load file: %s", file));
         return false;

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "scene/material_record.h"
+#include "scene/record_vectors.h"
 #include "storage/block_container.h"
 #include "storage/record_table.h"
 #include "storage/scene_io/backup_file.h"
@@ -12,7 +13,7 @@
 namespace tessarine::storage {
 namespace {
 
-Float3 toFloat3(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
+using scene::toFloat3;
 
 // The live records of a key table in slot order, as its serialisation
 // would list them. A record the codec cannot read is one no recording made.

@@ -6,25 +6,14 @@
 namespace tessarine::cli {
 namespace {
 
-constexpr std::size_t tailSize = 4;
-
-bool markerAt(std::uint64_t offset, std::uint64_t fileSize, const player::ReadAt& readAt)
-{
-    std::array<std::uint8_t, player::packageMarker.size()> marker{};
-    return offset <= fileSize && fileSize - offset >= marker.size() && readAt(offset, marker)
-        && std::equal(marker.begin(), marker.end(), player::packageMarker.begin());
-}
-
 // "SCR01" at the start, or where the last four bytes point.
 bool claimsPackage(std::uint64_t fileSize, const player::ReadAt& readAt)
 {
-    if (markerAt(0, fileSize, readAt))
+    std::array<std::uint8_t, player::packageMarker.size()> marker{};
+    if (fileSize >= marker.size() && readAt(0, marker)
+        && std::equal(marker.begin(), marker.end(), player::packageMarker.begin()))
         return true;
-    std::array<std::uint8_t, tailSize> tail{};
-    if (fileSize < tailSize || !readAt(fileSize - tailSize, tail))
-        return false;
-    const std::uint64_t imageSize = base::loadU32(tail, 0);
-    return imageSize < fileSize - tailSize && markerAt(imageSize, fileSize - tailSize, readAt);
+    return player::screensaverImageSize(fileSize, readAt).ok();
 }
 
 } // namespace
@@ -73,12 +62,7 @@ std::optional<base::Result<LocatedPackage>> locatePackage(std::uint64_t fileSize
 
 std::optional<base::Result<LocatedPackage>> locatePackage(base::ByteView file)
 {
-    return locatePackage(file.size(), [file](std::uint64_t offset, base::MutableByteView out) {
-        if (offset > file.size() || out.size() > file.size() - offset)
-            return false;
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-        return true;
-    });
+    return locatePackage(file.size(), player::readerOf(file));
 }
 
 } // namespace tessarine::cli

@@ -6,6 +6,7 @@
 #include "app/object_properties_command.h"
 #include "app/qt/dialogs/dialog_parts.h"
 #include "app/qt/dialogs/picture_chooser.h"
+#include "app/qt/dialogs/swatch_widget.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/qt_user_interface.h"
 #include "scene/scene_context.h"
@@ -14,15 +15,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -32,7 +30,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <span>
 
 namespace tessarine::app {
 namespace {
@@ -46,41 +43,14 @@ std::string editedText(const QLineEdit* edit, const std::string& shown)
     return text == toQt(shown) ? shown : text.toStdString();
 }
 
-// A colour shown beside its ">>" button: the swatch rules paint all but
-// the outermost ring of pixels, which stays the frame's.
-class Swatch final : public QFrame {
-public:
-    Swatch(const QString& name, QWidget* parent) : QFrame(parent)
-    {
-        setObjectName(name);
-        setFrameShape(QFrame::Box);
-        setLineWidth(1);
-        setFixedSize(44, 20);
-    }
-
-    void setColor(engine::Color color)
-    {
-        m_color = color;
-        update();
-    }
-    engine::Color color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QFrame::paintEvent(event);
-        QImage inside(size(), QImage::Format_ARGB32);
-        inside.fill(Qt::transparent);
-        // Format_ARGB32 rows are the 0xAARRGGBB words the rules paint.
-        const auto words = std::span(reinterpret_cast<std::uint32_t*>(inside.bits()),
-                                     std::size_t(inside.width()) * std::size_t(inside.height()));
-        dialogs::paintSwatch(words, inside.width(), inside.height(), m_color);
-        QPainter(this).drawImage(0, 0, inside);
-    }
-
-private:
-    engine::Color m_color = 0;
-};
+// A colour shown beside its ">>" button, in the dialog's fixed layout.
+SwatchWidget* swatchNamed(const QString& name, QWidget* parent)
+{
+    auto* swatch = new SwatchWidget(parent);
+    swatch->setObjectName(name);
+    swatch->setFixedSize(44, 20);
+    return swatch;
+}
 
 // The dialog itself, over the state it edits in place.
 class WrapDialog final : public QDialog {
@@ -121,10 +91,10 @@ private:
     dialogs::ObjectPropertiesState& m_state;
 
     QLineEdit* m_fileName = nullptr;
-    Swatch* m_colorSwatch = nullptr;
-    Swatch* m_emissiveSwatch = nullptr;
-    Swatch* m_specularSwatch = nullptr;
-    Swatch* m_transparentSwatch = nullptr;
+    SwatchWidget* m_colorSwatch = nullptr;
+    SwatchWidget* m_emissiveSwatch = nullptr;
+    SwatchWidget* m_specularSwatch = nullptr;
+    SwatchWidget* m_transparentSwatch = nullptr;
     QLineEdit* m_power = nullptr;
     std::array<QLineEdit*, 3> m_rotationAxis{};
     QLineEdit* m_rotationSpeed = nullptr;
@@ -233,10 +203,10 @@ QWidget* WrapDialog::objectColumn()
     layout->addLayout(object);
 
     auto* colors = new QGridLayout;
-    const auto colorRow = [this, colors](int row, const char* caption, const char* name, Swatch*& swatch,
+    const auto colorRow = [this, colors](int row, const char* caption, const char* name, SwatchWidget*& swatch,
                                          dialogs::PropertyColor which) {
         colors->addWidget(new QLabel(caption, this), row, 0);
-        swatch = new Swatch(QString(name) + "Swatch", this);
+        swatch = swatchNamed(QString(name) + "Swatch", this);
         colors->addWidget(swatch, row, 1);
         colors->addWidget(button(">>", QString(name) + "Button",
                                  [this, which] { dialogs::choosePropertyColor(m_state, m_context.colorChooser, which); }),
@@ -365,7 +335,7 @@ QWidget* WrapDialog::textureColumn()
         act([this, checked] { dialogs::setTransparentColorUsed(m_state, checked); });
     });
     transparent->addWidget(m_transparentColor);
-    m_transparentSwatch = new Swatch("transparentSwatch", this);
+    m_transparentSwatch = swatchNamed("transparentSwatch", this);
     transparent->addWidget(m_transparentSwatch);
     transparent->addWidget(button(">>", "transparentButton",
                                   [this] { dialogs::chooseTransparentColor(m_state, m_context); }));

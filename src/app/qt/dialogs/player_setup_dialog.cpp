@@ -4,6 +4,7 @@
 #include "app/qt/command_icons.h"
 #include "app/qt/qt_text.h"
 #include "app/dialogs/player_setup.h"
+#include "base/files.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,9 +18,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-#include <system_error>
-
 namespace tessarine::app {
 namespace {
 
@@ -30,12 +28,6 @@ constexpr std::array<std::pair<player::ScreenPolicy, const char*>, 4> screenChoi
     {player::ScreenPolicy::mirror, "Mirror on every screen"},
     {player::ScreenPolicy::each, "Each screen its own view"},
 }};
-
-bool isFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 } // namespace
 
@@ -193,7 +185,7 @@ void PlayerSetupDialog::ok()
     fields.showFps = m_showFps->isChecked();
     fields.ownMusic = m_ownMusic->isChecked();
     fields.ownMusicFile = m_musicFile->text().toStdString();
-    base::Result<player::PlayerSettings> read = dialogs::readSetupFields(fields, m_settings, isFile);
+    base::Result<player::PlayerSettings> read = dialogs::readSetupFields(fields, m_settings, base::isRegularFile);
     if (!read) {
         m_ui.showMessage(read.error().message);
         return;

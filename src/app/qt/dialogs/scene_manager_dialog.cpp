@@ -368,8 +368,9 @@ void SceneManagerDialog::saveList()
 void SceneManagerDialog::make()
 {
     readFields();
-    if (m_settings.showName.empty()) {
-        m_ui.showMessage("Please enter the name of screen saver / demo.");
+    // Asked before the progress dialog is made, so none stands behind the message.
+    if (const base::Status named = player::checkShowName(m_settings); !named) {
+        m_ui.showMessage(named.message());
         return;
     }
     player::OutputKind kind = player::OutputKind::ScreensaverOrDemo;
