@@ -4,13 +4,11 @@
 
 #include <fcntl.h>    // Required for: open(), O_* flags
 #include <sys/stat.h> // Required for: fstat(), mkdir()
-#include <unistd.h>   // Required for: pread(), write(), fsync(), close()
+#include <unistd.h>   // Required for: pread(), write(), close()
 
 #include <cerrno>
-#include <cstdio> // Required for: rename(), snprintf()
 #include <cstring>
 #include <limits>
-#include <random>
 #include <utility>
 
 namespace tessarine::base {
@@ -75,29 +73,6 @@ Result<Bytes> readRegular(const std::filesystem::path& path, std::size_t maxSize
 
 // A hidden name beside `target` that no file holds yet, created with `mode`
 // less the umask; -1 with errno when none can be made.
-int createBeside(const std::filesystem::path& target, unsigned mode, std::string& temporary)
-{
-    constexpr int attempts = 100;
-    std::random_device entropy;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", entropy());
-        temporary = target.parent_path().string();
-        if (!temporary.empty())
-            temporary += '/';
-        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
-        // temporaries of a chained operator+.
-        temporary += '.';
-        temporary += target.filename().string();
-        temporary += suffix;
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 } // namespace
 
 Error systemError(const std::string& what, const std::string& path, int error)
@@ -135,74 +110,14 @@ Result<Bytes> readFileStart(const std::filesystem::path& path, std::size_t maxSi
     return readRegular(path, maxSize, Beyond::leave);
 }
 
-Result<StagedFile> StagedFile::write(const std::filesystem::path& target, ByteView content, FileMode mode)
-{
-    const std::string targetName = target.string();
-    std::string temporary;
-    // An exact mode is set once the file is open; until then it is private.
-    const int fd = createBeside(target, mode.exact ? 0600 : mode.bits, temporary);
-    if (fd < 0)
-        return systemError("cannot create a file beside", targetName);
-    StagedFile staged(targetName, std::move(temporary));
-    // The data must be on disk before the rename makes it the file.
-    bool written = (!mode.exact || ::fchmod(fd, static_cast<mode_t>(mode.bits)) == 0) && writeAll(fd, content)
-        && ::fsync(fd) == 0;
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written)
-        return systemError("cannot write", targetName, error);
-    return staged;
-}
-
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {}))
-{
-}
-
-StagedFile& StagedFile::operator=(StagedFile&& other) noexcept
-{
-    if (this != &other) {
-        discard();
-        m_target = std::move(other.m_target);
-        m_temporary = std::exchange(other.m_temporary, {});
-    }
-    return *this;
-}
-
-StagedFile::~StagedFile()
-{
-    discard();
-}
-
-void StagedFile::discard()
-{
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
-    m_temporary.clear();
-}
-
-Status StagedFile::commit()
-{
-    if (m_temporary.empty())
-        return fail("nothing staged for " + m_target);
-    if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        const int error = errno;
-        discard();
-        return systemError("cannot replace", m_target, error);
-    }
-    m_temporary.clear();
-    return {};
-}
-
 Status replaceFile(const std::filesystem::path& path, ByteView content)
 {
-    Result<StagedFile> staged = StagedFile::write(path, content, FileMode::privateFile());
-    if (!staged)
-        return staged.error();
-    return staged->commit();
+    Result<ReplacingFile> file = ReplacingFile::create(path, FileMode::privateFile());
+    if (!file)
+        return file.error();
+    if (!file->append(content))
+        return file->error();
+    return file->commit();
 }
 
 Status makeFolders(const std::string& folder)

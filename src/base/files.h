@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <utility>
 
 namespace tessarine::base {
 
@@ -21,47 +20,8 @@ Result<Bytes> readWholeFile(const std::filesystem::path& path, std::size_t maxSi
 // formats whose readers have no use for what lies past their largest content.
 Result<Bytes> readFileStart(const std::filesystem::path& path, std::size_t maxSize);
 
-// The permissions a staged file is made with.
-struct FileMode {
-    // The program's own files: for the user alone.
-    static constexpr FileMode privateFile() { return {0600, false}; }
-    // As any file the user saves: the umask applies.
-    static constexpr FileMode userFile() { return {0666, false}; }
-    // Set on the open file, so the umask takes nothing off (a save keeping
-    // the permissions of the file it replaces).
-    static constexpr FileMode exactly(unsigned bits) { return {bits, true}; }
-
-    unsigned bits;
-    bool exact;
-};
-
-// A new file written under a hidden temporary name beside `target`, so the
-// rename never crosses a file system. It takes the target's name only with
-// commit(), once the content is wholly on disk; until then a crash or a full
-// disk leaves the old file, and an uncommitted one is removed with the object.
-class StagedFile {
-public:
-    static Result<StagedFile> write(const std::filesystem::path& target, ByteView content, FileMode mode);
-
-    StagedFile(StagedFile&& other) noexcept;
-    StagedFile& operator=(StagedFile&& other) noexcept;
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
-    ~StagedFile();
-
-    // Renames it over the target; after a failure it is gone.
-    Status commit();
-
-private:
-    StagedFile(std::string target, std::string temporary)
-        : m_target(std::move(target)), m_temporary(std::move(temporary)) {}
-    void discard();
-
-    std::string m_target;
-    std::string m_temporary; // empty once committed or discarded
-};
-
-// Stages `content` for the program's own file `path` and commits it.
+// Writes `content` as the program's own file `path` (for the user alone)
+// through a ReplacingFile: the old file or the new one, never half of it.
 Status replaceFile(const std::filesystem::path& path, ByteView content);
 
 // A regular file, or a link to one; an error or an empty path counts as none.

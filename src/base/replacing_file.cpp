@@ -2,31 +2,61 @@
 
 #include "base/files.h"
 
-#include <fcntl.h>  // Required for: O_CLOEXEC
-#include <stdlib.h> // Required for: mkostemp()
-#include <unistd.h> // Required for: pwrite(), fsync(), close(), unlink()
+#include <fcntl.h>    // Required for: open(), O_* flags
+#include <sys/stat.h> // Required for: fchmod()
+#include <unistd.h>   // Required for: pwrite(), fsync(), close(), unlink()
 
 #include <cerrno>
-#include <cstdio> // Required for: rename()
+#include <cstdio> // Required for: rename(), snprintf()
 #include <cstring>
+#include <random>
 #include <utility>
 
 namespace tessarine::base {
-Result<ReplacingFile> ReplacingFile::create(const std::filesystem::path& path)
+namespace {
+
+// Hidden and in the target's folder, so the rename never crosses a file
+// system; a name of its own, in case two writers replace one file.
+int createBeside(const std::filesystem::path& target, unsigned mode, std::string& temporary)
+{
+    constexpr int attempts = 100;
+    std::random_device entropy;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", entropy());
+        temporary = target.parent_path().string();
+        if (!temporary.empty())
+            temporary += '/';
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
+        // temporaries of a chained operator+.
+        temporary += '.';
+        temporary += target.filename().string();
+        temporary += suffix;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+Result<ReplacingFile> ReplacingFile::create(const std::filesystem::path& path, FileMode mode)
 {
     std::string target = path.string();
-    // Hidden and in the same folder, so the rename never crosses a file system.
-    std::string temporary = path.parent_path().string();
-    if (!temporary.empty())
-        temporary += '/';
-    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about the
-    // temporaries of a chained operator+.
-    temporary += '.';
-    temporary += path.filename().string();
-    temporary += ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    // An exact mode is set once the file is open, past the umask; until
+    // then the file is private.
+    const int fd = createBeside(path, mode.exact ? 0600 : mode.bits, temporary);
     if (fd < 0)
         return systemError("cannot create a file beside", target, errno);
+    if (mode.exact && ::fchmod(fd, static_cast<mode_t>(mode.bits)) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return systemError("cannot write", target, error);
+    }
     return ReplacingFile(fd, std::move(temporary), std::move(target));
 }
 
@@ -78,7 +108,7 @@ bool ReplacingFile::writeAt(std::uint64_t offset, ByteView bytes)
 
 Error ReplacingFile::error() const
 {
-    return systemError("cannot write", m_temporary, m_errno);
+    return systemError("cannot write", m_target, m_errno);
 }
 
 Status ReplacingFile::commit()
@@ -95,7 +125,7 @@ Status ReplacingFile::commit()
     }
     if (!written) {
         ::unlink(m_temporary.c_str());
-        return systemError("cannot write", m_temporary, error);
+        return systemError("cannot write", m_target, error);
     }
     if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         error = errno;

@@ -13,9 +13,23 @@
 
 namespace tessarine::base {
 
+// The permissions a replacing file is made with.
+struct FileMode {
+    // The program's own files: for the user alone.
+    static constexpr FileMode privateFile() { return {0600, false}; }
+    // As any file the user saves: the umask applies.
+    static constexpr FileMode userFile() { return {0666, false}; }
+    // Set on the open file, so the umask takes nothing off (a save keeping
+    // the permissions of the file it replaces).
+    static constexpr FileMode exactly(unsigned bits) { return {bits, true}; }
+
+    unsigned bits;
+    bool exact;
+};
+
 class ReplacingFile {
 public:
-    static Result<ReplacingFile> create(const std::filesystem::path& path);
+    static Result<ReplacingFile> create(const std::filesystem::path& path, FileMode mode = FileMode::privateFile());
 
     ReplacingFile(ReplacingFile&& other) noexcept;
     ReplacingFile& operator=(ReplacingFile&&) = delete;
@@ -31,7 +45,7 @@ public:
     // Why the last append or writeAt failed.
     Error error() const;
 
-    // Flushes, closes and renames over the path.
+    // Flushes, closes and renames over the path; once only.
     Status commit();
 
 private:

@@ -1,4 +1,5 @@
 #include "base/files.h"
+#include "base/replacing_file.h"
 
 #include "support/scratch_folder.h"
 
@@ -99,7 +100,7 @@ TEST(FileReads, WhatIsNoRegularFileIsRefused)
     EXPECT_TRUE(hasText(readWholeFile(scratch.path() / "missing", 100).error().message, "cannot read"));
 }
 
-class StagedFiles : public testing::Test {
+class ReplacingFiles : public testing::Test {
 protected:
     fs::path target() const { return m_scratch.path() / "settings.ini"; }
     unsigned permissionsOf(const fs::path& path) const
@@ -112,12 +113,13 @@ protected:
     ScratchFolder m_scratch;
 };
 
-TEST_F(StagedFiles, TheTargetKeepsItsContentUntilTheCommit)
+TEST_F(ReplacingFiles, TheTargetKeepsItsContentUntilTheCommit)
 {
     writeFile(target(), "old");
     {
-        Result<StagedFile> staged = StagedFile::write(target(), bytesOf("new content"), FileMode::privateFile());
+        Result<ReplacingFile> staged = ReplacingFile::create(target(), FileMode::privateFile());
         ASSERT_TRUE(staged) << staged.error().message;
+        ASSERT_TRUE(staged->append(bytesOf("new content")));
         EXPECT_EQ(readBytes(target()), bytesOf("old"));
         EXPECT_EQ(namesIn(m_scratch.path()).size(), 2u); // the target and its hidden companion
         ASSERT_TRUE(staged->commit());
@@ -128,20 +130,21 @@ TEST_F(StagedFiles, TheTargetKeepsItsContentUntilTheCommit)
     EXPECT_EQ(namesIn(m_scratch.path()), std::vector<std::string>{"settings.ini"});
 }
 
-TEST_F(StagedFiles, AnUncommittedFileIsRemoved)
+TEST_F(ReplacingFiles, AnUncommittedFileIsRemoved)
 {
     writeFile(target(), "old");
     {
-        Result<StagedFile> staged = StagedFile::write(target(), bytesOf("new"), FileMode::userFile());
+        Result<ReplacingFile> staged = ReplacingFile::create(target(), FileMode::userFile());
         ASSERT_TRUE(staged);
-        // Moved, the staged file still goes exactly once.
-        StagedFile moved = std::move(*staged);
+        ASSERT_TRUE(staged->append(bytesOf("new")));
+        // Moved, the unfinished file still goes exactly once.
+        ReplacingFile moved = std::move(*staged);
     }
     EXPECT_EQ(readBytes(target()), bytesOf("old"));
     EXPECT_EQ(namesIn(m_scratch.path()), std::vector<std::string>{"settings.ini"});
 }
 
-TEST_F(StagedFiles, ModesFollowTheirKind)
+TEST_F(ReplacingFiles, ModesFollowTheirKind)
 {
     const Umask mask(022);
     struct Case {
@@ -151,14 +154,15 @@ TEST_F(StagedFiles, ModesFollowTheirKind)
     };
     for (const Case& c : {Case{"private", FileMode::privateFile(), 0600}, Case{"user", FileMode::userFile(), 0644},
                           Case{"exact, past the umask", FileMode::exactly(0767), 0767}}) {
-        Result<StagedFile> staged = StagedFile::write(target(), bytesOf("x"), c.mode);
+        Result<ReplacingFile> staged = ReplacingFile::create(target(), c.mode);
         ASSERT_TRUE(staged) << c.name;
+        ASSERT_TRUE(staged->append(bytesOf("x"))) << c.name;
         ASSERT_TRUE(staged->commit()) << c.name;
         EXPECT_EQ(permissionsOf(target()), c.expected) << c.name;
     }
 }
 
-TEST_F(StagedFiles, AFailedRenameLeavesTheTargetAndNothingBeside)
+TEST_F(ReplacingFiles, AFailedRenameLeavesTheTargetAndNothingBeside)
 {
     // A folder with something in it cannot be renamed over.
     fs::create_directory(target());
@@ -170,7 +174,7 @@ TEST_F(StagedFiles, AFailedRenameLeavesTheTargetAndNothingBeside)
     EXPECT_EQ(namesIn(m_scratch.path()), std::vector<std::string>{"settings.ini"});
 }
 
-TEST_F(StagedFiles, NoFolderNoFile)
+TEST_F(ReplacingFiles, NoFolderNoFile)
 {
     const fs::path nowhere = m_scratch.path() / "missing" / "settings.ini";
     const Status replaced = replaceFile(nowhere, bytesOf("new"));
@@ -179,7 +183,7 @@ TEST_F(StagedFiles, NoFolderNoFile)
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
 }
 
-TEST_F(StagedFiles, ReplaceFileWritesAWholeNewFile)
+TEST_F(ReplacingFiles, ReplaceFileWritesAWholeNewFile)
 {
     writeFile(target(), "a much longer old content");
     ASSERT_TRUE(replaceFile(target(), bytesOf("short")));

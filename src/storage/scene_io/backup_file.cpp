@@ -1,6 +1,7 @@
 #include "storage/scene_io/backup_file.h"
 
 #include "base/files.h"
+#include "base/replacing_file.h"
 
 #include <fcntl.h>    // Required for: renameat2 flags
 #include <sys/stat.h> // Required for: lstat()
@@ -59,9 +60,11 @@ base::Status writeKeepingBackup(const std::filesystem::path& path, base::ByteVie
     // file the user saves gets.
     const base::FileMode mode = exists && S_ISREG(old.st_mode) ? base::FileMode::exactly(old.st_mode & 07777)
                                                                : base::FileMode::userFile();
-    base::Result<base::StagedFile> staged = base::StagedFile::write(path, content, mode);
+    base::Result<base::ReplacingFile> staged = base::ReplacingFile::create(path, mode);
     if (!staged)
         return staged.error();
+    if (!staged->append(content))
+        return staged->error();
 
     bool movedAway = false;
     if (exists && S_ISREG(old.st_mode)) {
