@@ -24,8 +24,8 @@ constexpr std::uint64_t sweepEvery = 64;
 // Up to this many vertices a moving object is lit while drawn. On llvmpipe
 // lighting a vertex while drawing takes longer than lighting it into kept
 // colours (the vertex stage of a draw does more around each vertex), which
-// pays only where a draw of its own costs more: small meshes, whose moving
-// copies can then be drawn together too.
+// pays only where a draw of its own costs more: small meshes, whose copies,
+// moving or still, can then be drawn together too.
 constexpr GLsizei mostVerticesLitWhileDrawn = 128;
 // Below this many triangles a frame is drawn in one piece (countTowardsFlush).
 constexpr std::size_t leastTrianglesToSplit = 20000;
@@ -414,10 +414,16 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
                 continue;
             }
             const std::uint32_t q = m_instances[i].quality;
-            const bool groups = m_instances[i].lighting == Lighting::worldWhileDrawn &&
-                                fillBits(q) == static_cast<std::uint32_t>(FillMode::solid);
-            m_opaque.push_back({drawStateKey(q, static_cast<std::uint32_t>(m_instances[i].lighting), hasHighlights(batch),
-                                             texture),
+            Lighting lighting = m_instances[i].lighting;
+            // A small mesh standing still goes with its moving copies: lit
+            // in the instanced draw it costs less than a draw of its own
+            // with its kept colours, which it keeps for a draw alone.
+            const bool flat = shadeBits(q) == static_cast<std::uint32_t>(ShadeMode::flat);
+            if (lighting == Lighting::prelit && gpu.vertexCount(flat) <= mostVerticesLitWhileDrawn)
+                lighting = Lighting::worldWhileDrawn;
+            const bool groups =
+                lighting == Lighting::worldWhileDrawn && fillBits(q) == static_cast<std::uint32_t>(FillMode::solid);
+            m_opaque.push_back({drawStateKey(q, static_cast<std::uint32_t>(lighting), hasHighlights(batch), texture),
                                 instance, index, texture, groups ? &gpu : nullptr});
         }
     }

@@ -3,8 +3,9 @@
 // lights, brings their GPU copies and lit colours up to date, and draws the
 // opaque batches grouped by program and texture, then the translucent ones
 // (device.h says how a frame is drawn). Opaque batches of one mesh lit while
-// drawn (moving objects) go in one instanced draw: on llvmpipe a draw costs
-// as much as a few hundred vertices, more than a small mesh has.
+// drawn (moving objects, and still ones of a small mesh among copies) go in
+// one instanced draw: on llvmpipe a draw costs as much as a few hundred
+// vertices, more than a small mesh has.
 
 #include "engine/frame.h"
 #include "engine/gl/device.h"
@@ -73,8 +74,9 @@ private:
         std::uint32_t instance;
         std::uint32_t batch;
         GpuTexture* texture;
-        // Lit in world space while drawn and solid: the mesh, by which such
-        // batches are grouped into instanced draws; else null.
+        // Lit in world space while drawn, or small and still, and solid: the
+        // mesh, by which such batches are grouped into instanced draws; else
+        // null. Alone, a still one is drawn with its kept colours.
         const GpuMesh* mesh;
         std::uint32_t runLength = 1; // the first of a run drawn at once: how many
         std::uint32_t firstData = 0; // its first record in the instance buffer
