@@ -92,7 +92,8 @@ private:
     void collect(const Frame& node, const Matrix4& parentWorld);
     void addLight(const Light& light, const Matrix4& world);
     LitVertices* litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known, Lighting& lighting);
-    void light(std::size_t i, bool highlights);
+    std::uint32_t lightsMissingFrom(std::size_t i) const;
+    void light(std::size_t i, bool highlights, std::uint32_t missing);
     void draw(std::size_t i, std::size_t b, const GpuTexture* texture, bool sort);
     void findInstancedRuns();
     void drawInstanced(const OpaqueDraw& run);
@@ -109,6 +110,14 @@ private:
     std::vector<GpuMesh*> m_instanceMeshes;
     std::vector<LitVertices*> m_instanceLit; // null: lit while drawn, if at all
     std::vector<std::size_t> m_toLight;      // instances whose lit colours are out of date
+    // Those of m_toLight by the lights that miss them (lightsMissing), a
+    // light program each.
+    struct ToLight {
+        std::uint32_t missing;
+        std::uint32_t instance;
+    };
+    std::vector<ToLight> m_lightOrder;
+    LightUniforms m_someLights; // m_worldLights without those that miss an instance
     LitKey m_litKey;
     std::vector<OpaqueDraw> m_opaque;
     std::vector<TranslucentDraw> m_translucent;
