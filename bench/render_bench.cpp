@@ -4,7 +4,8 @@
 // objects textured, a tenth of them translucent. Beside it, in the same
 // run, the floor: the renderer's own vertex and index buffers drawn by the
 // plainest loop OpenGL allows (one shader, one draw per mesh, nothing else
-// changed between draws). The ratio says what the renderer's work costs.
+// changed between draws), unlit and lit per vertex by the same lights
+// (render_floor.h). The ratios say what the renderer's work costs.
 //
 // Twice: first the scene standing still, as a show's scene does between
 // animations, where the renderer may keep what it worked out last frame
@@ -17,17 +18,17 @@
 // the floor, and both leaving out what is out of view (the fair comparison
 // of the work a drawn object costs).
 //
-// The renderer and the floor take turns in slices of a tenth of a second,
-// and the ratio is the median of each slice pair's: the machine's speed
+// The renderer and the floors take turns in slices of a tenth of a second,
+// and a ratio is the median of its slice pairs': the machine's speed
 // wanders over seconds (other work, a shared host), and a pair measured
 // side by side sees the same machine.
 //
 // Also counts heap allocations over the measured frames: once the caches
 // are warm a frame must not allocate.
 //
-// usage: render_bench [SECONDS_PER_CASE] (default 6, half of it the renderer's)
-//        render_bench --profile still|spinning FRAMES [floor] (the renderer's frames
-//        alone, or the floor's)
+// usage: render_bench [SECONDS_PER_CASE] (default 6, a third of it the renderer's)
+//        render_bench --profile still|spinning FRAMES [floor|litfloor] (the renderer's
+//        frames alone, or the unlit or the lit floor's)
 
 #include <epoxy/gl.h>
 
@@ -173,9 +174,9 @@ struct Scene {
 // A fixed number of the renderer's frames, or of the floor's, and nothing
 // else, to profile (valgrind --tool=callgrind counts the same instructions
 // run after run where a clock wanders): FRAMES frames, standing still or spinning.
-int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, bool ofFloor, long frames);
+int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, const std::string& floorKind, long frames);
 
-int run(double seconds, bool profiling, bool profileSpinning, bool profileFloor, long frames)
+int run(double seconds, bool profiling, bool profileSpinning, const std::string& profileFloor, long frames)
 {
     const auto opened = bench::openBenchDevice("render_bench");
     if (!opened)
@@ -188,7 +189,8 @@ int run(double seconds, bool profiling, bool profileSpinning, bool profileFloor,
     (void)viewport.setBack(400.0f);
     if (profiling)
         return profile(device, scene, viewport, profileSpinning, profileFloor, frames);
-    bench::Floor floor(scene.meshes, scene.objects);
+    bench::Floor floor(scene.meshes, scene.objects, *scene.root, false);
+    bench::Floor litFloor(scene.meshes, scene.objects, *scene.root, true);
     std::printf("%s, %s\n%d objects, %zu triangles, 8 lights + ambient, fog, %d textured, %d translucent, %dx%d\n",
                 context->renderer().c_str(), context->version().c_str(), objectCount, scene.triangles,
                 objectCount / 2, objectCount / 10, width, height);
@@ -208,6 +210,10 @@ int run(double seconds, bool profiling, bool profileSpinning, bool profileFloor,
         moveScene();
         floor.draw(viewport, floorCulls);
     };
+    auto drawLitFloor = [&] {
+        moveScene();
+        litFloor.draw(viewport, floorCulls);
+    };
 
     for (const bool spin : {false, true}) {
         spinning = spin;
@@ -220,6 +226,7 @@ int run(double seconds, bool profiling, bool profileSpinning, bool profileFloor,
             for (int warm = 0; warm < 3; ++warm) {
                 renderFrame();
                 drawFloor();
+                drawLitFloor();
             }
         }
         glFinish();
@@ -232,7 +239,7 @@ int run(double seconds, bool profiling, bool profileSpinning, bool profileFloor,
         auto measure = [&](bool rendererCulls, bool floorLeavesOut) {
             device.setFrustumCulling(rendererCulls);
             floorCulls = floorLeavesOut;
-            const bench::Measurement measured = bench::measurePaired(seconds, renderFrame, drawFloor);
+            const bench::Measurement measured = bench::measurePaired(seconds, renderFrame, drawFloor, drawLitFloor);
             allocations += measured.allocations;
             renderedFrames += measured.rendererFrames;
             (rendererCulls ? culled : all) = device.lastFrame();
@@ -246,14 +253,18 @@ int run(double seconds, bool profiling, bool profileSpinning, bool profileFloor,
                     everything.renderer, all.drawCalls, all.triangles, all.meshesLit, all.meshesLitWhileDrawn, all.earlyFlushes);
         std::printf("  renderer, out of view left out: %.1f fps (%zu draws, %zu triangles, %zu objects lit and kept, %zu lit while drawn, %zu left out a frame)\n",
                     leavingOut.renderer, culled.drawCalls, culled.triangles, culled.meshesLit, culled.meshesLitWhileDrawn, culled.objectsCulled);
-        std::printf("  floor:    %.1f fps (%d draws a frame); leaving out what is out of view: %.1f fps\n",
+        std::printf("  floor:     %.1f fps (%d draws a frame); leaving out what is out of view: %.1f fps\n",
                     everything.floor, objectCount, bothLeavingOut.floor);
-        // The target is the still scene's. Spinning, the renderer lights every
-        // vertex by eight lights each frame, which the floor does not do at all.
-        std::printf("  ratio, everything drawn:        %.2f of the floor %s\n", everything.ratio,
-                    spin ? "(every object lit again; the floor lights nothing)" : "(target 0.80)");
-        std::printf("  ratio, renderer leaving out:    %.2f of the floor\n", leavingOut.ratio);
-        std::printf("  ratio, both leaving out:        %.2f of the floor leaving out\n", bothLeavingOut.ratio);
+        std::printf("  lit floor: %.1f fps; leaving out what is out of view: %.1f fps\n", everything.litFloor,
+                    bothLeavingOut.litFloor);
+        // Spinning, the renderer lights every vertex by eight lights each
+        // frame, which the unlit floor does not do at all and the lit one does.
+        std::printf("  ratio, everything drawn:        %.2f of the floor (target 0.80), %.2f of the lit floor\n",
+                    everything.ratio, everything.litRatio);
+        std::printf("  ratio, renderer leaving out:    %.2f of the floor, %.2f of the lit floor\n", leavingOut.ratio,
+                    leavingOut.litRatio);
+        std::printf("  ratio, both leaving out:        %.2f of the floor leaving out, %.2f of the lit floor leaving out\n",
+                    bothLeavingOut.ratio, bothLeavingOut.litRatio);
         std::printf("  heap allocations over %d rendered frames: %zu\n", renderedFrames, allocations);
     }
     return 0;
@@ -281,16 +292,18 @@ void drawFrame(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, 
         drawFrame(device, scene, viewport, spin, floor);
 }
 
-int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, bool ofFloor, long frames)
+int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, const std::string& floorKind, long frames)
 {
     if (spin)
         scene.spin();
-    std::unique_ptr<bench::Floor> floor = ofFloor ? std::make_unique<bench::Floor>(scene.meshes, scene.objects) : nullptr;
+    const bool ofFloor = floorKind == "floor" || floorKind == "litfloor";
+    std::unique_ptr<bench::Floor> floor =
+        ofFloor ? std::make_unique<bench::Floor>(scene.meshes, scene.objects, *scene.root, floorKind == "litfloor") : nullptr;
     for (int warm = 0; warm < 10; ++warm) // the programs made, the caches full
         drawFrame(device, scene, viewport, spin, floor.get());
     profiledFrames(device, scene, viewport, spin, floor.get(), frames);
     std::printf("%ld frames %s%s, pixels %016llx\n", frames, spin ? "spinning" : "standing still",
-                ofFloor ? " (floor)" : "", static_cast<unsigned long long>(bench::pixelHash()));
+                ofFloor ? (" (" + floorKind + ")").c_str() : "", static_cast<unsigned long long>(bench::pixelHash()));
     return 0;
 }
 
@@ -298,12 +311,12 @@ int profile(gl::Device& device, Scene& scene, Viewport& viewport, bool spin, boo
 } // namespace tessarine::engine
 
 // usage: render_bench [SECONDS_PER_CASE]
-//        render_bench --profile still|spinning FRAMES [floor]
+//        render_bench --profile still|spinning FRAMES [floor|litfloor]
 int main(int argc, char** argv)
 {
     if (argc > 3 && std::string(argv[1]) == "--profile")
-        return tessarine::engine::run(0.0, true, std::string(argv[2]) == "spinning",
-                                      argc > 4 && std::string(argv[4]) == "floor", std::atol(argv[3]));
+        return tessarine::engine::run(0.0, true, std::string(argv[2]) == "spinning", argc > 4 ? argv[4] : "",
+                                      std::atol(argv[3]));
     const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
-    return tessarine::engine::run(seconds > 0.0 ? seconds : 6.0, false, false, false, 0);
+    return tessarine::engine::run(seconds > 0.0 ? seconds : 6.0, false, false, "", 0);
 }

@@ -1,7 +1,8 @@
 // Frames per second of the renderer at 800 × 600 on the headless context
 // (llvmpipe in CI) for the scenes a screensaver shows most, each against
 // the floor (render_floor.h) drawing the same buffers with the same matrices
-// of the same frame, and the heap allocations of the renderer's frames:
+// of the same frame, unlit and lit per vertex by the scene's lights, and the
+// heap allocations of the renderer's frames:
 //
 // - many small objects, 1,000 and then 5,000 cards and cubes of four shared
 //   meshes, half of them flying along closed key animations, one
@@ -9,9 +10,10 @@
 // - the corpus scene, 200 objects alternating the tiger and the teapot of
 //   the corpus on a 20 × 10 grid, one point light, linear fog.
 //
-// usage: scenes_render_bench [SECONDS_PER_CASE] (default 4, half of it the renderer's)
-//        scenes_render_bench --profile 1000|5000|corpus FRAMES [floor] (the renderer's
-//        frames alone, or the floor's, for callgrind's --toggle-collect=*profiledFrames*)
+// usage: scenes_render_bench [SECONDS_PER_CASE] (default 4, a third of it the renderer's)
+//        scenes_render_bench --profile 1000|5000|corpus FRAMES [floor|litfloor] (the
+//        renderer's frames alone, or the unlit or the lit floor's, for callgrind's
+//        --toggle-collect=*profiledFrames*)
 
 #include "render_floor.h"
 
@@ -208,7 +210,8 @@ void measure(const char* name, BenchScene& scene, gl::Device& device, double sec
 {
     Viewport viewport(scene.camera, width, height);
     (void)viewport.setBack(400.0f);
-    bench::Floor floor(scene.meshes, scene.objects);
+    bench::Floor floor(scene.meshes, scene.objects, *scene.root, false);
+    bench::Floor litFloor(scene.meshes, scene.objects, *scene.root, true);
     auto renderFrame = [&] {
         scene.advance();
         (void)device.renderFrame(*scene.root, viewport);
@@ -218,21 +221,27 @@ void measure(const char* name, BenchScene& scene, gl::Device& device, double sec
         scene.advance();
         floor.draw(viewport, true);
     };
+    auto drawLitFloor = [&] {
+        scene.advance();
+        litFloor.draw(viewport, true);
+    };
     // Moving objects are lit into kept colours twice before they are taken
     // to move on; the driver compiles what each way of drawing needs on first use.
     for (int warm = 0; warm < 10; ++warm) {
         renderFrame();
         drawFloor();
+        drawLitFloor();
     }
-    const bench::Measurement measured = bench::measurePaired(seconds, renderFrame, drawFloor);
+    const bench::Measurement measured = bench::measurePaired(seconds, renderFrame, drawFloor, drawLitFloor);
     const gl::FrameStats& stats = device.lastFrame();
     std::printf("%s: %zu objects, %zu animated\n", name, scene.objects.size(), scene.animations.size());
     std::printf("  renderer: %.1f fps (%zu draws, %zu triangles, %zu objects lit and kept, %zu lit while drawn, %zu left "
                 "out a frame)\n",
                 measured.renderer, stats.drawCalls, stats.triangles, stats.meshesLit, stats.meshesLitWhileDrawn,
                 stats.objectsCulled);
-    std::printf("  floor:    %.1f fps, leaving out what is out of view\n", measured.floor);
-    std::printf("  ratio:    %.2f of the floor\n", measured.ratio);
+    std::printf("  floor:     %.1f fps, leaving out what is out of view\n", measured.floor);
+    std::printf("  lit floor: %.1f fps, leaving out what is out of view\n", measured.litFloor);
+    std::printf("  ratio:     %.2f of the floor, %.2f of the lit floor\n", measured.ratio, measured.litRatio);
     std::printf("  heap allocations over %d rendered frames: %zu\n", measured.rendererFrames, measured.allocations);
 }
 
@@ -259,11 +268,13 @@ void drawFrame(BenchScene& scene, gl::Device& device, const Viewport& viewport, 
 
 // The renderer's frames alone, or the floor's, after three warm ones
 // (render_bench.cpp: profile).
-void profile(BenchScene& scene, gl::Device& device, bool ofFloor, long frames)
+void profile(BenchScene& scene, gl::Device& device, const std::string& floorKind, long frames)
 {
     Viewport viewport(scene.camera, width, height);
     (void)viewport.setBack(400.0f);
-    std::unique_ptr<bench::Floor> floor = ofFloor ? std::make_unique<bench::Floor>(scene.meshes, scene.objects) : nullptr;
+    const bool ofFloor = floorKind == "floor" || floorKind == "litfloor";
+    std::unique_ptr<bench::Floor> floor =
+        ofFloor ? std::make_unique<bench::Floor>(scene.meshes, scene.objects, *scene.root, floorKind == "litfloor") : nullptr;
     for (int warm = 0; warm < 10; ++warm) // the programs made, the caches full
         drawFrame(scene, device, viewport, floor.get());
     profiledFrames(scene, device, viewport, floor.get(), frames);
@@ -272,7 +283,7 @@ void profile(BenchScene& scene, gl::Device& device, bool ofFloor, long frames)
 
 // `profiled`: the scene to profile (1000, 5000 or corpus) for `frames`
 // frames; empty: every scene measured.
-int run(double seconds, const std::string& profiled, bool ofFloor, long frames)
+int run(double seconds, const std::string& profiled, const std::string& floorKind, long frames)
 {
     const auto opened = bench::openBenchDevice("scenes_render_bench");
     if (!opened)
@@ -287,7 +298,7 @@ int run(double seconds, const std::string& profiled, bool ofFloor, long frames)
         BenchScene scene;
         fillWithSmallObjects(scene, count);
         if (!profiled.empty()) {
-            profile(scene, device, ofFloor, frames);
+            profile(scene, device, floorKind, frames);
             return 0;
         }
         const std::string name = std::to_string(count) + " small objects";
@@ -297,7 +308,7 @@ int run(double seconds, const std::string& profiled, bool ofFloor, long frames)
     if (!fillWithCorpus(corpus))
         return 1;
     if (!profiled.empty())
-        profile(corpus, device, ofFloor, frames);
+        profile(corpus, device, floorKind, frames);
     else
         measure("corpus scene (tiger and teapot)", corpus, device, seconds);
     return 0;
@@ -309,7 +320,7 @@ int run(double seconds, const std::string& profiled, bool ofFloor, long frames)
 int main(int argc, char** argv)
 {
     if (argc > 3 && std::string(argv[1]) == "--profile")
-        return tessarine::engine::run(0.0, argv[2], argc > 4 && std::string(argv[4]) == "floor", std::atol(argv[3]));
+        return tessarine::engine::run(0.0, argv[2], argc > 4 ? argv[4] : "", std::atol(argv[3]));
     const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
-    return tessarine::engine::run(seconds > 0.0 ? seconds : 4.0, "", false, 0);
+    return tessarine::engine::run(seconds > 0.0 ? seconds : 4.0, "", "", 0);
 }

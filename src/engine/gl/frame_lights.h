@@ -28,4 +28,11 @@ struct LightUniforms {
 // Light i of `into`, shining from the frame carried by `toSpace`.
 void putLight(LightUniforms& into, std::size_t i, const Light& light, const Matrix4& toSpace);
 
+// The spot lights of `lights` whose cone leaves out all of the sphere at
+// `centre` (same space), a bit a light: none of their light reaches it, so
+// lighting it without them gives the same colours to the last bit.
+std::uint32_t lightsMissing(const LightUniforms& lights, const Vector3& centre, float radius);
+// `lights` without those of `missing`, the rest in their order.
+void leaveOut(const LightUniforms& lights, std::uint32_t missing, LightUniforms& into);
+
 } // namespace tessarine::engine::gl

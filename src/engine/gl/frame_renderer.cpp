@@ -24,8 +24,8 @@ constexpr std::uint64_t sweepEvery = 64;
 // Up to this many vertices a moving object is lit while drawn. On llvmpipe
 // lighting a vertex while drawing takes longer than lighting it into kept
 // colours (the vertex stage of a draw does more around each vertex), which
-// pays only where a draw of its own costs more: small meshes, whose moving
-// copies can then be drawn together too.
+// pays only where a draw of its own costs more: small meshes, whose copies,
+// moving or still, can then be drawn together too.
 constexpr GLsizei mostVerticesLitWhileDrawn = 128;
 // Below this many triangles a frame is drawn in one piece (countTowardsFlush).
 constexpr std::size_t leastTrianglesToSplit = 20000;
@@ -141,9 +141,26 @@ LitVertices* FrameRenderer::litVerticesFor(std::size_t i, GpuMesh& gpu, bool fla
     return &entry;
 }
 
+// The spot lights whose cone misses all of instance i, by the sphere
+// around its box in world space, a little larger than rounding could make it.
+std::uint32_t FrameRenderer::lightsMissingFrom(std::size_t i) const
+{
+    const Instance& instance = m_instances[i];
+    const Box& box = m_instanceMeshes[i]->box();
+    const Vector3 centre(instance.world * Vector4(0.5f * (box.min + box.max), 1.0f));
+    float radius = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 at((corner & 1) != 0 ? box.max.x : box.min.x, (corner & 2) != 0 ? box.max.y : box.min.y,
+                         (corner & 4) != 0 ? box.max.z : box.min.z);
+        radius = std::max(radius, length(Vector3(instance.world * Vector4(at, 1.0f)) - centre));
+    }
+    return lightsMissing(m_worldLights, centre, radius * 1.001f + 1e-4f);
+}
+
 // Writes the lit colours of instance i, batch by batch, each vertex once:
-// the batches with highlights or those without, each lit by its own program.
-void FrameRenderer::light(std::size_t i, bool highlights)
+// the batches with highlights or those without, each lit by its own program
+// made for the lights that reach it.
+void FrameRenderer::light(std::size_t i, bool highlights, std::uint32_t missing)
 {
     const Instance& instance = m_instances[i];
     GpuMesh& gpu = *m_instanceMeshes[i];
@@ -152,7 +169,10 @@ void FrameRenderer::light(std::size_t i, bool highlights)
     if (std::none_of(batches.begin(), batches.end(),
                      [&](const GpuBatch& batch) { return hasHighlights(batch) == highlights; }))
         return;
-    const ShaderProgram* chosen = m_programs.useLight(m_frame, m_worldLights, highlights);
+    if (missing != 0)
+        leaveOut(m_worldLights, missing, m_someLights);
+    const ShaderProgram* chosen = m_programs.useLight(m_frame, missing != 0 ? m_someLights : m_worldLights, highlights,
+                                                      missing);
     if (!chosen)
         return;
     const ShaderProgram& program = *chosen;
@@ -377,11 +397,17 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
     }
     m_instances.erase(m_instances.begin() + static_cast<std::ptrdiff_t>(shown), m_instances.end());
     if (!m_toLight.empty()) {
+        m_lightOrder.clear();
+        for (const std::size_t i : m_toLight)
+            m_lightOrder.push_back({lightsMissingFrom(i), static_cast<std::uint32_t>(i)});
+        std::sort(m_lightOrder.begin(), m_lightOrder.end(), [](const ToLight& a, const ToLight& b) {
+            return a.missing != b.missing ? a.missing < b.missing : a.instance < b.instance;
+        });
         glEnable(GL_RASTERIZER_DISCARD);
         // All without highlights first, then all with: a program each.
         for (const bool highlights : {false, true}) {
-            for (const std::size_t i : m_toLight)
-                light(i, highlights);
+            for (const ToLight& item : m_lightOrder)
+                light(item.instance, highlights, item.missing);
         }
         m_stats.meshesLit += m_toLight.size();
         glDisable(GL_RASTERIZER_DISCARD);
@@ -414,10 +440,16 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
                 continue;
             }
             const std::uint32_t q = m_instances[i].quality;
-            const bool groups = m_instances[i].lighting == Lighting::worldWhileDrawn &&
-                                fillBits(q) == static_cast<std::uint32_t>(FillMode::solid);
-            m_opaque.push_back({drawStateKey(q, static_cast<std::uint32_t>(m_instances[i].lighting), hasHighlights(batch),
-                                             texture),
+            Lighting lighting = m_instances[i].lighting;
+            // A small mesh standing still goes with its moving copies: lit
+            // in the instanced draw it costs less than a draw of its own
+            // with its kept colours, which it keeps for a draw alone.
+            const bool flat = shadeBits(q) == static_cast<std::uint32_t>(ShadeMode::flat);
+            if (lighting == Lighting::prelit && gpu.vertexCount(flat) <= mostVerticesLitWhileDrawn)
+                lighting = Lighting::worldWhileDrawn;
+            const bool groups =
+                lighting == Lighting::worldWhileDrawn && fillBits(q) == static_cast<std::uint32_t>(FillMode::solid);
+            m_opaque.push_back({drawStateKey(q, static_cast<std::uint32_t>(lighting), hasHighlights(batch), texture),
                                 instance, index, texture, groups ? &gpu : nullptr});
         }
     }

@@ -3,8 +3,9 @@
 // lights, brings their GPU copies and lit colours up to date, and draws the
 // opaque batches grouped by program and texture, then the translucent ones
 // (device.h says how a frame is drawn). Opaque batches of one mesh lit while
-// drawn (moving objects) go in one instanced draw: on llvmpipe a draw costs
-// as much as a few hundred vertices, more than a small mesh has.
+// drawn (moving objects, and still ones of a small mesh among copies) go in
+// one instanced draw: on llvmpipe a draw costs as much as a few hundred
+// vertices, more than a small mesh has.
 
 #include "engine/frame.h"
 #include "engine/gl/device.h"
@@ -73,8 +74,9 @@ private:
         std::uint32_t instance;
         std::uint32_t batch;
         GpuTexture* texture;
-        // Lit in world space while drawn and solid: the mesh, by which such
-        // batches are grouped into instanced draws; else null.
+        // Lit in world space while drawn, or small and still, and solid: the
+        // mesh, by which such batches are grouped into instanced draws; else
+        // null. Alone, a still one is drawn with its kept colours.
         const GpuMesh* mesh;
         std::uint32_t runLength = 1; // the first of a run drawn at once: how many
         std::uint32_t firstData = 0; // its first record in the instance buffer
@@ -90,7 +92,8 @@ private:
     void collect(const Frame& node, const Matrix4& parentWorld);
     void addLight(const Light& light, const Matrix4& world);
     LitVertices* litVerticesFor(std::size_t i, GpuMesh& gpu, bool flat, LitVertices*& known, Lighting& lighting);
-    void light(std::size_t i, bool highlights);
+    std::uint32_t lightsMissingFrom(std::size_t i) const;
+    void light(std::size_t i, bool highlights, std::uint32_t missing);
     void draw(std::size_t i, std::size_t b, const GpuTexture* texture, bool sort);
     void findInstancedRuns();
     void drawInstanced(const OpaqueDraw& run);
@@ -107,6 +110,14 @@ private:
     std::vector<GpuMesh*> m_instanceMeshes;
     std::vector<LitVertices*> m_instanceLit; // null: lit while drawn, if at all
     std::vector<std::size_t> m_toLight;      // instances whose lit colours are out of date
+    // Those of m_toLight by the lights that miss them (lightsMissing), a
+    // light program each.
+    struct ToLight {
+        std::uint32_t missing;
+        std::uint32_t instance;
+    };
+    std::vector<ToLight> m_lightOrder;
+    LightUniforms m_someLights; // m_worldLights without those that miss an instance
     LitKey m_litKey;
     std::vector<OpaqueDraw> m_opaque;
     std::vector<TranslucentDraw> m_translucent;

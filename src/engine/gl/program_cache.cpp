@@ -70,7 +70,7 @@ const ShaderProgram* ProgramCache::usePrelit(const FrameUniforms& frame, const L
 }
 
 const ShaderProgram* ProgramCache::useLight(const FrameUniforms& frame, const LightUniforms& worldLights,
-                                            bool highlights)
+                                            bool highlights, std::uint32_t leftOut)
 {
     const std::uint64_t key = lightsKey(worldLights) | (highlights ? 32u : 0u);
     auto found = m_lightPrograms.find(key);
@@ -81,7 +81,11 @@ const ShaderProgram* ProgramCache::useLight(const FrameUniforms& frame, const Li
             m_failed = true;
             return nullptr;
         }
-        found = m_lightPrograms.emplace(key, LightProgram{*built, 0}).first;
+        found = m_lightPrograms.emplace(key, LightProgram{*built, 0, leftOut}).first;
+    }
+    if (found->second.leftOut != leftOut) { // other lights of the same forms: their uniforms again
+        found->second.leftOut = leftOut;
+        found->second.frame = 0;
     }
     return bind(found->second.program, found->second.frame, frame, worldLights);
 }

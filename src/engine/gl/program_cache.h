@@ -45,8 +45,11 @@ public:
     // The prelit program of a shade mode (flat or Gouraud).
     const ShaderProgram* usePrelit(const FrameUniforms& frame, const LightUniforms& lights, std::uint32_t shade,
                                    bool textured);
-    // The light program for `worldLights`, with specular highlights or without.
-    const ShaderProgram* useLight(const FrameUniforms& frame, const LightUniforms& worldLights, bool highlights);
+    // The light program for `worldLights`, with specular highlights or
+    // without; `leftOut` tells apart the sets of the frame's lights that have
+    // the same forms (FrameRenderer: lightsMissing).
+    const ShaderProgram* useLight(const FrameUniforms& frame, const LightUniforms& worldLights, bool highlights,
+                                  std::uint32_t leftOut);
     // The program that lights as the light program for `worldLights` does
     // while it draws, flat or Gouraud, with its matrices as uniforms or an
     // instance at a time.
@@ -72,6 +75,7 @@ private:
     struct LightProgram {
         ShaderProgram program;
         std::uint64_t frame = 0;
+        std::uint32_t leftOut = 0; // of the lights its uniforms hold
     };
     // By number of lights and their forms: a scene's lights seldom change form.
     std::unordered_map<std::uint64_t, LightProgram> m_lightPrograms;
