@@ -39,7 +39,9 @@ std::string readAll(const std::string& path)
 // A program that waits on something that never comes (a message box on a
 // display nobody answers, a file that is not there) is ended, so that the
 // test fails in its own time with the command named, not at CTest's limit.
-constexpr auto processLimit = std::chrono::seconds(120);
+// Sized for the longest honest run: GNU parallel with four sanitized
+// recordings on a two-core machine takes over two minutes.
+constexpr auto processLimit = std::chrono::seconds(300);
 
 int waitBounded(pid_t child, const std::vector<std::string>& argv, std::string& err)
 {
