@@ -20,6 +20,22 @@ struct Device::State {
     FrameRenderer renderer;
 };
 
+namespace {
+
+// The software rasterizers run the vertex stage on the thread that draws.
+bool drawsOnOneThread()
+{
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"}) {
+        if (name.find(software) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 base::Result<std::unique_ptr<Device>> Device::create(std::uint32_t width, std::uint32_t height,
                                                      unsigned int framebuffer, int colorDepth)
 {
@@ -32,6 +48,7 @@ base::Result<std::unique_ptr<Device>> Device::create(std::uint32_t width, std::u
     state->settings.height = height;
     state->settings.framebuffer = framebuffer;
     state->colorDepth = colorDepth;
+    state->settings.lightOnCpu = drawsOnOneThread();
     if (const base::Status prepared = state->renderer.prepare(); !prepared)
         return base::fail(prepared.message());
     if (glGetError() != GL_NO_ERROR)
@@ -103,6 +120,9 @@ void Device::setTextureShades(std::uint32_t shades) { m_state->textureShades = s
 std::uint32_t Device::textureShades() const { return m_state->textureShades; }
 void Device::setFrustumCulling(bool on) { m_state->settings.frustumCulling = on; }
 bool Device::frustumCulling() const { return m_state->settings.frustumCulling; }
+
+void Device::setLightingOnCpu(bool on) { m_state->settings.lightOnCpu = on; }
+bool Device::lightingOnCpu() const { return m_state->settings.lightOnCpu; }
 const FrameStats& Device::lastFrame() const { return m_state->renderer.lastFrame(); }
 
 EngineResult Device::fillBackground(const Frame& scene)

@@ -114,6 +114,14 @@ public:
     void setFrustumCulling(bool on);
     bool frustumCulling() const;
 
+    // Colours lit per vertex are worked out on the CPU's spare cores rather
+    // than by light programs: on by default where the driver runs the
+    // vertex stage on the thread that draws (llvmpipe), where it lets a
+    // moving scene's lighting run beside its drawing. Either way gives the
+    // same colours within rounding.
+    void setLightingOnCpu(bool on);
+    bool lightingOnCpu() const;
+
     // The whole back buffer in `scene`'s background (background_fill.h).
     EngineResult fillBackground(const Frame& scene);
     // The viewport's part of the back buffer in `scene`'s background, and

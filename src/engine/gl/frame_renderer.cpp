@@ -30,6 +30,8 @@ constexpr GLsizei mostVerticesLitWhileDrawn = 128;
 // Below this many triangles a frame is drawn in one piece (countTowardsFlush).
 constexpr std::size_t leastTrianglesToSplit = 20000;
 
+static_assert(sizeof(LitColors) == litVertexBytes);
+
 bool hasHighlights(const GpuBatch& batch)
 {
     return batch.material && !isZero(batch.material->specular());
@@ -229,6 +231,8 @@ void FrameRenderer::draw(std::size_t i, std::size_t b, const GpuTexture* texture
         setMaterial(program, batch.material.get());
     }
     bindTexture(program, texture);
+    if (prelit && !m_cpuJobs.empty())
+        uploadCpuLit(i);
 
     const bool flat = shade == static_cast<std::uint32_t>(ShadeMode::flat);
     glBindVertexArray(prelit ? prelit->vertexArray() : gpu.vertexArray(flat));
@@ -314,6 +318,82 @@ void FrameRenderer::drawInstanced(const OpaqueDraw& run)
     ++m_stats.drawCalls;
 }
 
+void FrameRenderer::startCpuLighting()
+{
+    m_instanceJob.assign(m_instances.size(), 0);
+    constexpr std::uint32_t queued = ~0u;
+    for (const std::size_t i : m_toLight)
+        m_instanceJob[i] = queued;
+    m_cpuJobs.clear();
+    std::size_t colors = 0;
+    auto add = [&](std::uint32_t i) {
+        if (m_instanceJob[i] != queued)
+            return;
+        m_cpuJobs.push_back({i, false, colors});
+        m_instanceJob[i] = static_cast<std::uint32_t>(m_cpuJobs.size());
+        colors += static_cast<std::size_t>(m_instanceMeshes[i]->vertexCount(m_instanceLit[i]->key.flat));
+    };
+    for (const OpaqueDraw& item : m_opaque)
+        add(item.instance);
+    for (const TranslucentDraw& item : m_translucent)
+        add(item.instance);
+    for (const std::size_t i : m_toLight)
+        add(static_cast<std::uint32_t>(i));
+    if (m_litColors.size() < colors)
+        m_litColors.resize(colors);
+    if (!m_workers)
+        m_workers = std::make_unique<base::WorkerPool>(base::sparedCores(8));
+    m_workers->start(m_cpuJobs.size(), {&FrameRenderer::lightOnCpu, this});
+}
+
+// On a worker: what light() writes for the job's instance, every batch
+// with its own material.
+void FrameRenderer::lightOnCpu(void* renderer, std::size_t job)
+{
+    FrameRenderer& self = *static_cast<FrameRenderer*>(renderer);
+    const CpuLightJob& item = self.m_cpuJobs[job];
+    const std::size_t i = item.instance;
+    const Instance& instance = self.m_instances[i];
+    const GpuMesh& gpu = *self.m_instanceMeshes[i];
+    const bool flat = self.m_instanceLit[i]->key.flat;
+    const LightingPose pose{&self.m_worldLights, self.lightsMissingFrom(i), instance.world,
+                            normalMatrix(instance.world), self.m_frame.eye};
+    const std::span<const GpuVertex> vertices = gpu.vertices(flat);
+    LitColors* const out = self.m_litColors.data() + item.first; // the job's own range
+    const std::span<const GpuBatch> batches = gpu.batches();
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        const VertexRange range = gpu.vertexRange(b, flat);
+        const auto first = static_cast<std::size_t>(range.first);
+        const auto count = static_cast<std::size_t>(range.count);
+        lightVertices(pose, batches[b].material.get(), vertices.subspan(first, count), {out + first, count});
+    }
+}
+
+void FrameRenderer::uploadCpuLit(std::size_t i)
+{
+    const std::uint32_t job = m_instanceJob[i];
+    if (job == 0 || m_cpuJobs[job - 1].uploaded)
+        return;
+    CpuLightJob& item = m_cpuJobs[job - 1];
+    m_workers->waitFor(job - 1);
+    const LitVertices& entry = *m_instanceLit[i];
+    const GLsizei count = m_instanceMeshes[i]->vertexCount(entry.key.flat);
+    glBindBuffer(GL_ARRAY_BUFFER, entry.buffer());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, count * litVertexBytes, m_litColors.data() + item.first);
+    item.uploaded = true;
+}
+
+// Kept colours not drawn this frame (a small still mesh drawn with its
+// moving copies) are uploaded too: the next frame may draw them.
+void FrameRenderer::finishCpuLighting()
+{
+    for (const CpuLightJob& item : m_cpuJobs)
+        uploadCpuLit(item.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_workers->finish();
+    m_cpuJobs.clear();
+}
+
 // llvmpipe bins a whole frame on the thread that draws before its
 // rasterizer threads start on it: one flush once a third of the frame's
 // triangles are binned lets them draw those while the rest is binned.
@@ -396,7 +476,8 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
         m_instances[i].lighting = lighting;
     }
     m_instances.erase(m_instances.begin() + static_cast<std::ptrdiff_t>(shown), m_instances.end());
-    if (!m_toLight.empty()) {
+    m_stats.meshesLit += m_toLight.size();
+    if (!m_toLight.empty() && !settings.lightOnCpu) {
         m_lightOrder.clear();
         for (const std::size_t i : m_toLight)
             m_lightOrder.push_back({lightsMissingFrom(i), static_cast<std::uint32_t>(i)});
@@ -409,7 +490,6 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
             for (const ToLight& item : m_lightOrder)
                 light(item.instance, highlights, item.missing);
         }
-        m_stats.meshesLit += m_toLight.size();
         glDisable(GL_RASTERIZER_DISCARD);
         glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     }
@@ -465,6 +545,8 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
         return a.instance != b.instance ? a.instance < b.instance : a.batch < b.batch;
     });
     findInstancedRuns();
+    if (settings.lightOnCpu && !m_toLight.empty())
+        startCpuLighting();
     m_trianglesBeforeFlush = triangles >= leastTrianglesToSplit ? triangles / 3 : 0;
     for (std::size_t k = 0; k < m_opaque.size(); k += m_opaque[k].runLength) {
         const OpaqueDraw& item = m_opaque[k];
@@ -492,6 +574,8 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    if (!m_cpuJobs.empty())
+        finishCpuLighting();
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 

@@ -7,6 +7,7 @@
 // one instanced draw: on llvmpipe a draw costs as much as a few hundred
 // vertices, more than a small mesh has.
 
+#include "base/worker_pool.h"
 #include "engine/frame.h"
 #include "engine/gl/device.h"
 #include "engine/gl/frame_lights.h"
@@ -16,6 +17,7 @@
 #include "engine/gl/mesh_cache.h"
 #include "engine/gl/program_cache.h"
 #include "engine/gl/texture_cache.h"
+#include "engine/gl/vertex_lighting.h"
 #include "engine/viewport.h"
 
 #include <epoxy/gl.h>
@@ -37,6 +39,7 @@ struct DrawSettings {
     TextureQuality textureQuality = TextureQuality::nearest;
     std::uint32_t renderMode = 0;
     bool frustumCulling = true;
+    bool lightOnCpu = false; // kept colours lit by lightVertices on a worker pool
 };
 
 class FrameRenderer {
@@ -99,6 +102,13 @@ private:
     void drawInstanced(const OpaqueDraw& run);
     void bindTexture(const ShaderProgram& program, const GpuTexture* texture);
     void countTowardsFlush(std::size_t drawn);
+    // Lighting on the CPU: the instances of m_toLight as jobs of the worker
+    // pool, in the order the frame draws them, each uploaded just before
+    // its first draw, so that lighting and drawing go on side by side.
+    void startCpuLighting();
+    static void lightOnCpu(void* renderer, std::size_t job);
+    void uploadCpuLit(std::size_t i);
+    void finishCpuLighting();
 
     ProgramCache m_programs;
     TextureCache m_textures;
@@ -117,6 +127,15 @@ private:
         std::uint32_t instance;
     };
     std::vector<ToLight> m_lightOrder;
+    struct CpuLightJob {
+        std::uint32_t instance;
+        bool uploaded;
+        std::size_t first; // its colours in m_litColors
+    };
+    std::unique_ptr<base::WorkerPool> m_workers; // made when first needed
+    std::vector<CpuLightJob> m_cpuJobs;
+    std::vector<std::uint32_t> m_instanceJob; // each instance's job + 1, or 0
+    std::vector<LitColors> m_litColors;
     LightUniforms m_someLights; // m_worldLights without those that miss an instance
     LitKey m_litKey;
     std::vector<OpaqueDraw> m_opaque;

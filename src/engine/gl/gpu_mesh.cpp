@@ -14,14 +14,6 @@
 namespace tessarine::engine::gl {
 namespace {
 
-struct GpuVertex {
-    float position[3];
-    float normal[3];
-    float uv[2];
-    std::uint32_t color;
-};
-static_assert(sizeof(GpuVertex) == 36);
-
 // One GPU vertex per distinct corner: the same vertex with the same normal
 // and colour is shared by every face of the form that uses it.
 struct CornerKey {
@@ -282,6 +274,7 @@ void GpuMesh::buildForm(const MeshBuilder& mesh, bool flat, Form& form)
 
     pointVertexAttributes();
     glBindVertexArray(0);
+    form.vertices = std::move(vertices);
 
     // Opaque batches never need their triangles again.
     bool sortable = false;

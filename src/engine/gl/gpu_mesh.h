@@ -32,6 +32,15 @@ struct GpuBatch {
     Vector3 centre{0.0f};   // of its triangles' centres, in the mesh's coordinates
 };
 
+// A vertex of a form's vertex buffer, as the programs read it.
+struct GpuVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint32_t color; // vertexColor
+};
+static_assert(sizeof(GpuVertex) == 36);
+
 // Where a batch's vertices lie in a form's vertex buffer.
 struct VertexRange {
     GLint first = 0;
@@ -66,6 +75,8 @@ public:
     // Of a form already made by vertexArray.
     GLsizei vertexCount(bool flat) const { return (flat ? m_flat : m_smooth).vertexCount; }
     VertexRange vertexRange(std::size_t batch, bool flat) const { return (flat ? m_flat : m_smooth).ranges[batch]; }
+    // What a form made by vertexArray holds, kept for lighting on the CPU (vertex_lighting.h).
+    std::span<const GpuVertex> vertices(bool flat) const { return (flat ? m_flat : m_smooth).vertices; }
     // A new vertex array that reads positions and texture coordinates from
     // a form made by vertexArray, and two vec4 a vertex (diffuse, highlight)
     // from `litBuffer` as attributes 4 and 5; the caller deletes it.
@@ -96,6 +107,7 @@ private:
         GLuint indexBuffer = 0;
         GLsizei vertexCount = 0;
         std::vector<VertexRange> ranges;      // one per batch
+        std::vector<GpuVertex> vertices;      // as uploaded
         std::vector<std::uint32_t> triangles; // kept for sorting
         std::vector<Vector3> sortedAlong;     // per batch: the depth axis its triangles were last sorted by
     };
