@@ -6,6 +6,7 @@
 #include "engine/gl/background_fill.h"
 #include "engine/gl/draw_state.h"
 #include "engine/gl/frame_renderer.h"
+#include "engine/gl/lit_vertices.h"
 
 #include <string>
 
@@ -48,7 +49,7 @@ base::Result<std::unique_ptr<Device>> Device::create(std::uint32_t width, std::u
     state->settings.height = height;
     state->settings.framebuffer = framebuffer;
     state->colorDepth = colorDepth;
-    state->settings.lightOnCpu = drawsOnOneThread();
+    state->settings.lightOnCpu = drawsOnOneThread() && canMapForGood();
     if (const base::Status prepared = state->renderer.prepare(); !prepared)
         return base::fail(prepared.message());
     if (glGetError() != GL_NO_ERROR)
@@ -121,7 +122,7 @@ std::uint32_t Device::textureShades() const { return m_state->textureShades; }
 void Device::setFrustumCulling(bool on) { m_state->settings.frustumCulling = on; }
 bool Device::frustumCulling() const { return m_state->settings.frustumCulling; }
 
-void Device::setLightingOnCpu(bool on) { m_state->settings.lightOnCpu = on; }
+void Device::setLightingOnCpu(bool on) { m_state->settings.lightOnCpu = on && canMapForGood(); }
 bool Device::lightingOnCpu() const { return m_state->settings.lightOnCpu; }
 const FrameStats& Device::lastFrame() const { return m_state->renderer.lastFrame(); }
 

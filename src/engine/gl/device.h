@@ -118,7 +118,8 @@ public:
     // than by light programs: on by default where the driver runs the
     // vertex stage on the thread that draws (llvmpipe), where it lets a
     // moving scene's lighting run beside its drawing. Either way gives the
-    // same colours within rounding.
+    // same colours within rounding. It needs buffers mapped while drawn
+    // from (OpenGL 4.4); without them it stays off.
     void setLightingOnCpu(bool on);
     bool lightingOnCpu() const;
 

@@ -41,6 +41,8 @@ bool hasHighlights(const GpuBatch& batch)
 
 FrameRenderer::~FrameRenderer()
 {
+    m_workers.reset(); // nothing may still write into the buffers
+    glDeleteSync(m_cpuLitRead);
     glDeleteSamplers(2, m_samplers);
 }
 
@@ -102,7 +104,7 @@ LitVertices* FrameRenderer::litVerticesFor(std::size_t i, GpuMesh& gpu, bool fla
     LitVertices& entry = *known;
     entry.lastUsed = m_frame.frame;
     gpu.vertexArray(flat); // the form is made before the buffer is fitted to it
-    entry.fit(gpu, flat);
+    entry.fit(gpu, flat, m_lightOnCpu);
 
     m_litKey.meshSerial = gpu.serial;
     m_litKey.flat = flat;
@@ -232,7 +234,7 @@ void FrameRenderer::draw(std::size_t i, std::size_t b, const GpuTexture* texture
     }
     bindTexture(program, texture);
     if (prelit && !m_cpuJobs.empty())
-        uploadCpuLit(i);
+        awaitCpuLit(i);
 
     const bool flat = shade == static_cast<std::uint32_t>(ShadeMode::flat);
     glBindVertexArray(prelit ? prelit->vertexArray() : gpu.vertexArray(flat));
@@ -320,18 +322,23 @@ void FrameRenderer::drawInstanced(const OpaqueDraw& run)
 
 void FrameRenderer::startCpuLighting()
 {
+    // The colours are written where the last frame's draws read them: those
+    // must be done with them first.
+    if (m_cpuLitRead) {
+        glClientWaitSync(m_cpuLitRead, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(m_cpuLitRead);
+        m_cpuLitRead = nullptr;
+    }
     m_instanceJob.assign(m_instances.size(), 0);
     constexpr std::uint32_t queued = ~0u;
     for (const std::size_t i : m_toLight)
         m_instanceJob[i] = queued;
     m_cpuJobs.clear();
-    std::size_t colors = 0;
     auto add = [&](std::uint32_t i) {
         if (m_instanceJob[i] != queued)
             return;
-        m_cpuJobs.push_back({i, false, colors});
+        m_cpuJobs.push_back(i);
         m_instanceJob[i] = static_cast<std::uint32_t>(m_cpuJobs.size());
-        colors += static_cast<std::size_t>(m_instanceMeshes[i]->vertexCount(m_instanceLit[i]->key.flat));
     };
     for (const OpaqueDraw& item : m_opaque)
         add(item.instance);
@@ -339,27 +346,27 @@ void FrameRenderer::startCpuLighting()
         add(item.instance);
     for (const std::size_t i : m_toLight)
         add(static_cast<std::uint32_t>(i));
-    if (m_litColors.size() < colors)
-        m_litColors.resize(colors);
     if (!m_workers)
         m_workers = std::make_unique<base::WorkerPool>(base::sparedCores(8));
     m_workers->start(m_cpuJobs.size(), {&FrameRenderer::lightOnCpu, this});
 }
 
 // On a worker: what light() writes for the job's instance, every batch
-// with its own material.
+// with its own material, straight into the buffer the draw reads.
 void FrameRenderer::lightOnCpu(void* renderer, std::size_t job)
 {
-    FrameRenderer& self = *static_cast<FrameRenderer*>(renderer);
-    const CpuLightJob& item = self.m_cpuJobs[job];
-    const std::size_t i = item.instance;
+    const FrameRenderer& self = *static_cast<const FrameRenderer*>(renderer);
+    const std::size_t i = self.m_cpuJobs[job];
+    const LitVertices& entry = *self.m_instanceLit[i];
+    auto* const out = static_cast<LitColors*>(entry.mapped());
+    if (!out)
+        return;
     const Instance& instance = self.m_instances[i];
     const GpuMesh& gpu = *self.m_instanceMeshes[i];
-    const bool flat = self.m_instanceLit[i]->key.flat;
+    const bool flat = entry.key.flat;
     const LightingPose pose{&self.m_worldLights, self.lightsMissingFrom(i), instance.world,
                             normalMatrix(instance.world), self.m_frame.eye};
     const std::span<const GpuVertex> vertices = gpu.vertices(flat);
-    LitColors* const out = self.m_litColors.data() + item.first; // the job's own range
     const std::span<const GpuBatch> batches = gpu.batches();
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const VertexRange range = gpu.vertexRange(b, flat);
@@ -369,29 +376,19 @@ void FrameRenderer::lightOnCpu(void* renderer, std::size_t job)
     }
 }
 
-void FrameRenderer::uploadCpuLit(std::size_t i)
+void FrameRenderer::awaitCpuLit(std::size_t i)
 {
-    const std::uint32_t job = m_instanceJob[i];
-    if (job == 0 || m_cpuJobs[job - 1].uploaded)
-        return;
-    CpuLightJob& item = m_cpuJobs[job - 1];
-    m_workers->waitFor(job - 1);
-    const LitVertices& entry = *m_instanceLit[i];
-    const GLsizei count = m_instanceMeshes[i]->vertexCount(entry.key.flat);
-    glBindBuffer(GL_ARRAY_BUFFER, entry.buffer());
-    glBufferSubData(GL_ARRAY_BUFFER, 0, count * litVertexBytes, m_litColors.data() + item.first);
-    item.uploaded = true;
+    if (const std::uint32_t job = m_instanceJob[i]; job != 0) {
+        m_workers->waitFor(job - 1);
+        m_instanceJob[i] = 0;
+    }
 }
 
-// Kept colours not drawn this frame (a small still mesh drawn with its
-// moving copies) are uploaded too: the next frame may draw them.
 void FrameRenderer::finishCpuLighting()
 {
-    for (const CpuLightJob& item : m_cpuJobs)
-        uploadCpuLit(item.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_workers->finish();
     m_cpuJobs.clear();
+    m_cpuLitRead = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 // llvmpipe bins a whole frame on the thread that draws before its
@@ -415,6 +412,7 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
 {
     ++m_frame.frame;
     m_stats = FrameStats{};
+    m_lightOnCpu = settings.lightOnCpu;
     m_programs.beginFrame();
     m_boundTexture = 0;
     m_view = viewport.view();
@@ -477,7 +475,7 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
     }
     m_instances.erase(m_instances.begin() + static_cast<std::ptrdiff_t>(shown), m_instances.end());
     m_stats.meshesLit += m_toLight.size();
-    if (!m_toLight.empty() && !settings.lightOnCpu) {
+    if (!m_toLight.empty() && !m_lightOnCpu) {
         m_lightOrder.clear();
         for (const std::size_t i : m_toLight)
             m_lightOrder.push_back({lightsMissingFrom(i), static_cast<std::uint32_t>(i)});
@@ -545,7 +543,7 @@ EngineResult FrameRenderer::render(const Frame& root, const Viewport& viewport, 
         return a.instance != b.instance ? a.instance < b.instance : a.batch < b.batch;
     });
     findInstancedRuns();
-    if (settings.lightOnCpu && !m_toLight.empty())
+    if (m_lightOnCpu && !m_toLight.empty())
         startCpuLighting();
     m_trianglesBeforeFlush = triangles >= leastTrianglesToSplit ? triangles / 3 : 0;
     for (std::size_t k = 0; k < m_opaque.size(); k += m_opaque[k].runLength) {

@@ -103,11 +103,11 @@ private:
     void bindTexture(const ShaderProgram& program, const GpuTexture* texture);
     void countTowardsFlush(std::size_t drawn);
     // Lighting on the CPU: the instances of m_toLight as jobs of the worker
-    // pool, in the order the frame draws them, each uploaded just before
-    // its first draw, so that lighting and drawing go on side by side.
+    // pool, in the order the frame draws them, each awaited just before its
+    // first draw, so that lighting and drawing go on side by side.
     void startCpuLighting();
     static void lightOnCpu(void* renderer, std::size_t job);
-    void uploadCpuLit(std::size_t i);
+    void awaitCpuLit(std::size_t i);
     void finishCpuLighting();
 
     ProgramCache m_programs;
@@ -127,15 +127,11 @@ private:
         std::uint32_t instance;
     };
     std::vector<ToLight> m_lightOrder;
-    struct CpuLightJob {
-        std::uint32_t instance;
-        bool uploaded;
-        std::size_t first; // its colours in m_litColors
-    };
+    bool m_lightOnCpu = false;                   // this frame's settings.lightOnCpu
     std::unique_ptr<base::WorkerPool> m_workers; // made when first needed
-    std::vector<CpuLightJob> m_cpuJobs;
-    std::vector<std::uint32_t> m_instanceJob; // each instance's job + 1, or 0
-    std::vector<LitColors> m_litColors;
+    std::vector<std::uint32_t> m_cpuJobs;        // the instance each job lights
+    std::vector<std::uint32_t> m_instanceJob;    // each instance's job + 1, or 0
+    GLsync m_cpuLitRead = nullptr;               // the last frame's draws of CPU-lit colours
     LightUniforms m_someLights; // m_worldLights without those that miss an instance
     LitKey m_litKey;
     std::vector<OpaqueDraw> m_opaque;

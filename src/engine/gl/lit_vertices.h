@@ -52,9 +52,14 @@ public:
     LitVertices& operator=(const LitVertices&) = delete;
 
     // Makes the buffer and vertex array fit `mesh`'s smooth or flat form
-    // (already made), when they were made for another upload or form.
-    void fit(const GpuMesh& mesh, bool flat);
+    // (already made), when they were made for another upload or form or
+    // the other way of writing: by light programs, or `mapped` for good
+    // into memory the CPU writes (vertex_lighting.h), which needs
+    // canMapForGood().
+    void fit(const GpuMesh& mesh, bool flat, bool mapped);
     GLuint buffer() const { return m_buffer; }
+    // Where the CPU writes the colours of a mapped buffer; null otherwise.
+    void* mapped() const { return m_mapped; }
     GLuint vertexArray() const { return m_vertexArray; }
 
     LitKey key;                   // what the object was lit with last
@@ -65,9 +70,13 @@ public:
 private:
     GLuint m_buffer = 0;
     GLuint m_vertexArray = 0;
+    void* m_mapped = nullptr;
     std::uint64_t m_serial = 0;
     bool m_flat = false;
 };
+
+// Whether the context keeps buffers mapped while it draws from them (OpenGL 4.4).
+bool canMapForGood();
 
 // Bytes a vertex takes in the buffer: diffuse and highlight, a vec4 each.
 inline constexpr GLsizeiptr litVertexBytes = 2 * sizeof(Vector4);

@@ -2,6 +2,8 @@
 
 #include "engine/gl/shader_program.h"
 
+#include <glm/geometric.hpp> // normalize, length and dot as GLSL has them, inline
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -56,8 +58,8 @@ void lightVertices(const LightingPose& pose, const Material* material, std::span
     for (std::size_t v = 0; v < vertices.size(); ++v) {
         const GpuVertex& vertex = vertices[v];
         const Vector3 position(pose.world * Vector4(vertex.position[0], vertex.position[1], vertex.position[2], 1.0f));
-        const Vector3 n = normalize(pose.normals * Vector3(vertex.normal[0], vertex.normal[1], vertex.normal[2]));
-        const Vector3 eye = highlights ? normalize(pose.eye - position) : Vector3(0.0f);
+        const Vector3 n = glm::normalize(pose.normals * Vector3(vertex.normal[0], vertex.normal[1], vertex.normal[2]));
+        const Vector3 eye = highlights ? glm::normalize(pose.eye - position) : Vector3(0.0f);
         Vector3 sum = lights.ambient;
         Vector3 highlight(0.0f);
         for (std::size_t l = 0; l < count; ++l) {
@@ -66,7 +68,7 @@ void lightVertices(const LightingPose& pose, const Material* material, std::span
             float strength = 1.0f;
             if (light.positional || light.attenuated) {
                 const Vector3 offset = light.position - position;
-                const float distance = length(offset);
+                const float distance = glm::length(offset);
                 if (light.positional)
                     toLight = glm::mix(toLight, offset / std::max(distance, 1e-20f), light.fromPosition);
                 if (light.attenuated) {
@@ -75,15 +77,15 @@ void lightVertices(const LightingPose& pose, const Material* material, std::span
                 }
             }
             if (light.cone)
-                strength *= std::clamp((dot(-toLight, light.direction) - light.outer) / (light.inner - light.outer),
+                strength *= std::clamp((glm::dot(-toLight, light.direction) - light.outer) / (light.inner - light.outer),
                                        0.0f, 1.0f);
-            const float facing = dot(n, toLight);
+            const float facing = glm::dot(n, toLight);
             if (!(facing > 0.0f))
                 continue;
             const Vector3 lit = light.color * strength;
             sum += lit * facing;
             if (highlights)
-                highlight += lit * std::pow(std::max(dot(n, normalize(toLight + eye)), 1e-30f), power);
+                highlight += lit * std::pow(std::max(glm::dot(n, glm::normalize(toLight + eye)), 1e-30f), power);
         }
         const Vector4 color = unpackColor(vertex.color);
         out[v].diffuse = Vector4(glm::min(emissive + sum * Vector3(color), Vector3(1.0f)), color.a);
