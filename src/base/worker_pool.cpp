@@ -1,5 +1,7 @@
 #include "base/worker_pool.h"
 
+#include <sched.h> // Required for: sched_getaffinity(), CPU_COUNT()
+
 #include <algorithm>
 
 namespace tessarine::base {
@@ -110,7 +112,12 @@ void WorkerPool::serve()
 
 unsigned sparedCores(unsigned most)
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    // The cores this process may run on (taskset, a container's cpuset),
+    // which the machine's count overstates.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int count = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const unsigned cores = count > 0 ? static_cast<unsigned>(count) : std::thread::hardware_concurrency();
     return std::min(most, cores > 1 ? cores - 1 : 0u);
 }
 

@@ -65,7 +65,7 @@ private:
 };
 
 // The threads worth starting beside the caller's for work that divides
-// evenly: one fewer than the machine's cores, at most `most`.
+// evenly: one fewer than the cores the process may use, at most `most`.
 unsigned sparedCores(unsigned most);
 
 } // namespace tessarine::base
