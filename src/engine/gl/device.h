@@ -29,7 +29,8 @@
 // rasterizer which waits for a flush (llvmpipe) starts on them early.
 //
 // Made and used on one thread, with the OpenGL context it was made in
-// current; the context must outlive the device.
+// current; the context must outlive the device. Lighting on the CPU uses
+// threads of its own, which never call OpenGL.
 
 #include "base/result.h"
 #include "engine/frame.h"

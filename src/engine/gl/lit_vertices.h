@@ -1,8 +1,9 @@
 #pragma once
 // The lit colours of one mesh as one frame shows it: for every vertex of the
 // mesh's GPU copy its diffuse colour and its highlight, written by a light
-// program through transform feedback (shader_program.h) and read by the
-// prelit programs that draw it.
+// program through transform feedback (shader_program.h), or on the CPU
+// into a buffer mapped for good (vertex_lighting.h), and read by the prelit
+// programs that draw it.
 //
 // This is where retained mode pays: on llvmpipe the vertex stage runs on the
 // one thread that issues the draws, and lighting a vertex by eight lights
