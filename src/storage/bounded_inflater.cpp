@@ -6,10 +6,13 @@
 
 namespace tessarine::storage {
 
-BoundedInflater::BoundedInflater(std::size_t limit, Source source) : m_source(std::move(source)), m_limit(limit)
+BoundedInflater::BoundedInflater(std::size_t limit, Source source, CheckSum checkSum)
+    : m_source(std::move(source)), m_limit(limit)
 {
     if (inflateInit(&m_stream) != Z_OK)
         stop(InflateEnd::Broken, "zlib could not start inflating");
+    else if (checkSum == CheckSum::Unchecked)
+        inflateValidate(&m_stream, 0);
 }
 
 BoundedInflater::~BoundedInflater()

@@ -17,12 +17,17 @@ namespace tessarine::storage {
 // Why inflation stopped; only the bytes it produced matter to the caller.
 enum class InflateEnd { Running, Complete, OutputFull, InputEnded, Broken };
 
+// Whether zlib sums what inflates and refuses a stream whose Adler-32
+// trailer disagrees (Broken, "incorrect data check"); unchecked, such a
+// stream is Complete. The sum costs about a fifth of inflation's time.
+enum class CheckSum { Verified, Unchecked };
+
 class BoundedInflater {
 public:
     // The next piece of the stream; an empty view when it has no more.
     using Source = std::function<base::ByteView()>;
 
-    BoundedInflater(std::size_t limit, Source source);
+    BoundedInflater(std::size_t limit, Source source, CheckSum checkSum = CheckSum::Verified);
     BoundedInflater(const BoundedInflater&) = delete;
     BoundedInflater& operator=(const BoundedInflater&) = delete;
     ~BoundedInflater();

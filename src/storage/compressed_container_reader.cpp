@@ -123,7 +123,13 @@ base::Status readCompressedContainer(std::uint64_t size, const CompressedReadAt&
     base::Bytes input;
     std::uint64_t next = headerSize;
     bool unreadable = false;
-    BoundedInflater inflater(std::min<std::size_t>(capacity, BlockContainer::maxInflatedSize), [&]() -> base::ByteView {
+    // The sum would buy nothing for a fifth of the inflation's time: the
+    // layout is read up to its last byte and no further, so only a stream
+    // that has already given the layout all it needs (taken whatever the
+    // sum says) or one that ends inside it (refused as cut short) gets as
+    // far as the trailer.
+    const std::size_t limit = std::min<std::size_t>(capacity, BlockContainer::maxInflatedSize);
+    BoundedInflater inflater(limit, [&]() -> base::ByteView {
         if (next >= streamEnd || unreadable)
             return {};
         input.resize(static_cast<std::size_t>(std::min<std::uint64_t>(inputChunk, streamEnd - next)));
@@ -133,7 +139,7 @@ base::Status readCompressedContainer(std::uint64_t size, const CompressedReadAt&
         }
         next += input.size();
         return input;
-    });
+    }, CheckSum::Unchecked);
     base::Status status = LayoutReader(inflater, visitor).read();
     if (!status && unreadable)
         return base::fail("cannot read the compressed container at " + std::to_string(next));
