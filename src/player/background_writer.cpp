@@ -6,19 +6,27 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
 
 namespace tessarine::player {
 namespace {
 
-constexpr std::size_t pieceSize = std::size_t{1} << 20;
-constexpr std::size_t pieceCount = 4;
+constexpr std::size_t ringSize = std::size_t{4} << 20;
+// Bytes of one file are handed on at least this often, so the thread has
+// work while a large file inflates and each write is a large one.
+constexpr std::size_t handOver = std::size_t{1} << 20;
+
+base::Error systemError(const char* what, int error)
+{
+    return base::fail(std::string(what) + ": " + std::strerror(error != 0 ? error : EIO));
+}
 
 } // namespace
 
-BackgroundWriter::BackgroundWriter() : m_pieces(pieceCount, base::Bytes(pieceSize)), m_sizes(pieceCount, 0)
+BackgroundWriter::BackgroundWriter() : m_ring(ringSize)
 {
-    for (std::size_t i = 0; i < pieceCount; ++i)
-        m_free.push_back(i);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -29,90 +37,135 @@ BackgroundWriter::~BackgroundWriter()
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_work.notify_one();
     m_thread.join();
 }
 
 void BackgroundWriter::queue(Task task)
 {
+    bool idle = false;
     {
         const std::lock_guard lock(m_mutex);
-        m_tasks.push_back(task);
+        m_tasks.push_back(std::move(task));
+        idle = m_idle;
     }
-    m_changed.notify_all();
+    // A thread at work takes the task on its next look at the queue.
+    if (idle)
+        m_work.notify_one();
 }
 
-base::MutableByteView BackgroundWriter::space(int fd)
+void BackgroundWriter::queueMade()
 {
-    if (m_current != noPiece && m_currentFd != fd) {
-        queue({m_currentFd, m_current});
-        m_current = noPiece;
-    }
-    if (m_current == noPiece) {
+    if (m_made == m_queued)
+        return;
+    const std::size_t size = static_cast<std::size_t>(m_made - m_queued);
+    m_queued = m_made;
+    queue({Step::Write, size, {}});
+}
+
+void BackgroundWriter::open(Create create)
+{
+    queue({Step::Open, 0, std::move(create)});
+}
+
+base::MutableByteView BackgroundWriter::space()
+{
+    // What the thread has freed is looked at only when the room runs low;
+    // a whole ring made waits for the thread, which has at least all but
+    // the last hand-over of it queued.
+    if (m_made - m_freedSeen > ringSize - handOver) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_free.empty(); });
-        m_current = m_free.front();
-        m_free.pop_front();
-        m_currentFd = fd;
-        m_sizes[m_current] = 0;
+        m_waiting = true;
+        m_changed.wait(lock, [this] { return m_made - m_freed < ringSize; });
+        m_waiting = false;
+        m_freedSeen = m_freed;
     }
-    return base::MutableByteView(m_pieces[m_current]).subspan(m_sizes[m_current]);
+    const std::size_t at = static_cast<std::size_t>(m_made % ringSize);
+    const std::size_t free = ringSize - static_cast<std::size_t>(m_made - m_freedSeen);
+    return base::MutableByteView(m_ring).subspan(at, std::min(free, ringSize - at));
 }
 
-void BackgroundWriter::commit(int fd, std::size_t made)
+void BackgroundWriter::commit(std::size_t made)
 {
-    m_sizes[m_current] += made;
-    if (m_sizes[m_current] == m_pieces[m_current].size()) {
-        queue({fd, m_current});
-        m_current = noPiece;
-    }
+    m_made += made;
+    // A write never runs past the end of the ring.
+    if (m_made - m_queued >= handOver || m_made % ringSize == 0)
+        queueMade();
 }
 
-void BackgroundWriter::close(int fd)
+void BackgroundWriter::close()
 {
-    if (m_current != noPiece && m_currentFd == fd) {
-        queue({fd, m_current});
-        m_current = noPiece;
-    }
-    queue({fd, noPiece});
+    queueMade();
+    queue({Step::Close, 0, {}});
 }
 
-int BackgroundWriter::wait()
+bool BackgroundWriter::failed()
 {
-    if (m_current != noPiece) {
-        queue({m_currentFd, m_current});
-        m_current = noPiece;
-    }
+    const std::lock_guard lock(m_mutex);
+    return m_failure.has_value();
+}
+
+base::Status BackgroundWriter::wait()
+{
+    queueMade();
     std::unique_lock lock(m_mutex);
+    m_waiting = true;
     m_changed.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
-    return std::exchange(m_error, 0);
+    m_waiting = false;
+    m_freedSeen = m_freed;
+    return m_failure ? base::Status(*m_failure) : base::Status();
+}
+
+base::Status BackgroundWriter::perform(Task& task, bool failed)
+{
+    switch (task.step) {
+    case Step::Open: {
+        if (failed)
+            return {};
+        base::Result<int> fd = task.create();
+        if (!fd)
+            return fd.error();
+        m_fd = *fd;
+        return {};
+    }
+    case Step::Write: {
+        const base::ByteView bytes =
+            base::ByteView(m_ring).subspan(static_cast<std::size_t>(m_written % ringSize), task.size);
+        m_written += task.size;
+        if (failed || m_fd < 0 || base::writeAll(m_fd, bytes))
+            return {};
+        return systemError("cannot write", errno);
+    }
+    case Step::Close:
+        if (m_fd < 0 || ::close(std::exchange(m_fd, -1)) == 0 || failed)
+            return {};
+        return systemError("cannot write", errno);
+    }
+    return {};
 }
 
 void BackgroundWriter::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+        m_idle = true;
+        m_work.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+        m_idle = false;
         if (m_tasks.empty())
             return;
-        const Task task = m_tasks.front();
+        Task task = std::move(m_tasks.front());
         m_tasks.pop_front();
         m_busy = true;
-        const bool failed = m_error != 0;
+        const bool failed = m_failure.has_value();
         lock.unlock();
-        bool done = true;
-        if (task.piece == noPiece)
-            done = ::close(task.fd) == 0 || failed;
-        else if (!failed)
-            done = base::writeAll(task.fd, base::ByteView(m_pieces[task.piece]).first(m_sizes[task.piece]));
-        const int error = done ? 0 : (errno != 0 ? errno : EIO);
+        base::Status status = perform(task, failed);
         lock.lock();
-        if (!done && m_error == 0)
-            m_error = error;
-        if (task.piece != noPiece)
-            m_free.push_back(task.piece);
+        if (!status && !m_failure)
+            m_failure = base::fail(status.message());
+        m_freed = m_written;
         m_busy = false;
-        m_changed.notify_all();
+        if (m_waiting)
+            m_changed.notify_one();
     }
 }
 

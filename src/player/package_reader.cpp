@@ -172,7 +172,8 @@ void writeWinners(std::vector<ExtractedFile>& report, Put put)
 // every wanted file's bytes written straight into a temporary file of the
 // folder. Only once the whole layout has read are the files renamed to
 // their names; whatever is left is removed with this object, so a body
-// that breaks off writes nothing. The writes run beside the inflation.
+// that breaks off writes nothing. The files are made and written beside
+// the inflation.
 class StreamedExtraction final : public storage::BlockVisitor {
 public:
     StreamedExtraction(const FolderHandle& folder, bool settingsOnly) : m_folder(folder), m_settingsOnly(settingsOnly) {}
@@ -180,11 +181,13 @@ public:
     StreamedExtraction& operator=(const StreamedExtraction&) = delete;
     ~StreamedExtraction() override
     {
-        if (m_current.fd >= 0)
-            m_writer.close(std::exchange(m_current.fd, -1));
+        if (std::exchange(m_writing, false))
+            m_writer.close();
         (void)m_writer.wait();
-        for (const auto& [number, name] : m_temporaries)
-            ::unlinkat(m_folder.fd(), name.c_str(), 0);
+        for (const auto& [number, name] : m_temporaries) {
+            if (!name.empty())
+                ::unlinkat(m_folder.fd(), name.c_str(), 0);
+        }
     }
 
     base::Status beginBlock(std::int32_t key, std::size_t) override
@@ -204,35 +207,40 @@ public:
         const std::int32_t number = key - package_keys::firstFile;
         if (!wanted(number, m_settingsOnly) || m_temporaries.contains(number))
             return {};
-        base::Result<Temporary> temporary = createTemporary(m_folder, number);
-        if (!temporary)
-            return temporary.error();
-        m_current = *temporary;
-        m_temporaries.emplace(number, m_current.name);
+        // A package that cannot be written whole is not worth inflating further.
+        if (m_writer.failed())
+            return written();
+        // The name is the writer's to fill in, and ours to read once it has
+        // done: other entries coming into the map leave this one in place.
+        std::string* name = &m_temporaries.emplace(number, std::string()).first->second;
+        m_writer.open([this, number, name]() -> base::Result<int> {
+            base::Result<Temporary> temporary = createTemporary(m_folder, number);
+            if (!temporary)
+                return temporary.error();
+            *name = std::move(temporary->name);
+            return temporary->fd;
+        });
+        m_writing = true;
         return {};
     }
 
     // A file's bytes inflate straight into the writer's buffer.
-    base::MutableByteView blockSpace() override
-    {
-        return m_current.fd >= 0 ? m_writer.space(m_current.fd) : base::MutableByteView{};
-    }
+    base::MutableByteView blockSpace() override { return m_writing ? m_writer.space() : base::MutableByteView{}; }
 
     base::Status blockBytes(base::ByteView bytes) override
     {
         if (m_kept)
             m_kept->insert(m_kept->end(), bytes.begin(), bytes.end());
-        if (m_current.fd >= 0)
-            m_writer.commit(m_current.fd, bytes.size());
+        if (m_writing)
+            m_writer.commit(bytes.size());
         return {};
     }
 
     base::Status endBlock() override
     {
         m_kept = nullptr;
-        if (m_current.fd < 0)
-            return {};
-        m_writer.close(std::exchange(m_current.fd, -1));
+        if (std::exchange(m_writing, false))
+            m_writer.close();
         return {};
     }
 
@@ -248,13 +256,8 @@ public:
                                  block(package_keys::listSettings));
     }
 
-    // Every file written whole and closed.
-    base::Status written()
-    {
-        if (const int error = m_writer.wait(); error != 0)
-            return systemError("cannot write", error);
-        return {};
-    }
+    // Every file made, written whole and closed.
+    base::Status written() { return m_writer.wait(); }
 
     std::vector<ExtractedFile> extract(const FileTable& table)
     {
@@ -273,9 +276,9 @@ private:
     const FolderHandle& m_folder;
     bool m_settingsOnly;
     std::map<std::int32_t, std::optional<base::Bytes>> m_index;
-    std::map<std::int32_t, std::string> m_temporaries; // file number -> its temporary name
+    std::map<std::int32_t, std::string> m_temporaries; // file number -> its temporary name, once made
     base::Bytes* m_kept = nullptr;
-    Temporary m_current{-1, {}};
+    bool m_writing = false; // the block begun last is a file's
     BackgroundWriter m_writer;
 };
 

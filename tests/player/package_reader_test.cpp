@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h> // Required for: symlink(), link()
+#include <signal.h>       // Required for: signal(), SIGXFSZ
+#include <sys/resource.h> // Required for: setrlimit()
+#include <unistd.h>       // Required for: symlink(), link()
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,95 @@ TEST_F(PackageReader, AFileWithoutAPackageIsNoPackage)
     EXPECT_FALSE(loadPackage(scratch() / "plain", tempFolder(), false));
     EXPECT_FALSE(loadPackage(scratch() / "missing", tempFolder(), false));
     EXPECT_FALSE(loadPackage(scratch(), tempFolder(), false)); // a folder
+    EXPECT_TRUE(entriesUnder(temp()).empty());
+}
+
+// Bytes that tell where in which file they stand, so a piece written at the
+// wrong place or into the wrong file shows.
+std::string contentOf(std::int32_t number, std::size_t size)
+{
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(i % 251 + i / 4093 + static_cast<std::size_t>(number) * 7);
+    return content;
+}
+
+constexpr std::size_t megabyte = std::size_t{1} << 20;
+
+// Small files between large ones that run over the writer's few megabytes
+// of buffer and past its end, twice over.
+TEST_F(PackageReader, FilesLargerThanTheWritersBufferComeOutWhole)
+{
+    const std::vector<std::size_t> sizes{3 * megabyte + 17, 5, megabyte, 300, 5 * megabyte / 2, 1, 4 * megabyte + 1};
+    std::vector<Packed> files{{0, "about.txt", "about"}};
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::int32_t number = static_cast<std::int32_t>(i) + 2;
+        files.push_back({number, "f" + std::to_string(number), contentOf(number, sizes[i])});
+    }
+    const base::Result<LoadedPackage> loaded = loadPackage(moduleOf(files), tempFolder(), false);
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    for (const Packed& file : files)
+        EXPECT_TRUE(textOf(temp() / file.path) == *file.content) << file.path;
+    EXPECT_EQ(entriesUnder(temp()).size(), files.size());
+}
+
+TEST_F(PackageReader, AFileThatCannotBeMadeFailsTheLoadAndLeavesOnlyWhatWasThere)
+{
+    // Every temporary name the reader would try for file 3 is taken.
+    std::set<std::string> planted;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = ".extract-3-" + std::to_string(attempt);
+        writeFile(temp() / name, bytesOf("planted"));
+        planted.insert(name);
+    }
+    const Bytes module = moduleOf({{0, "about.txt", "about"}, {2, "first.TSS", "scene"}, {3, "sky.bmp", "sky"},
+                                   {4, "later.bmp", "later"}});
+    const base::Result<LoadedPackage> loaded = loadPackage(module, tempFolder(), false);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().message.find("cannot create a file in the folder"), std::string::npos)
+        << loaded.error().message;
+    EXPECT_EQ(entriesUnder(temp()), planted);
+}
+
+// Files may grow only to 1 MB for the time of a test, with the signal that
+// would end the process ignored: writes past it fail as on a full disk.
+class SmallFileLimit {
+public:
+    SmallFileLimit()
+    {
+        m_handler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_limit);
+        rlimit small = m_limit;
+        small.rlim_cur = megabyte;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    SmallFileLimit(const SmallFileLimit&) = delete;
+    SmallFileLimit& operator=(const SmallFileLimit&) = delete;
+    ~SmallFileLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        ::signal(SIGXFSZ, m_handler);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_limit{};
+    sighandler_t m_handler;
+    bool m_set = false;
+};
+
+TEST_F(PackageReader, AWriteThatFailsMidwayFailsTheLoadAndLeavesNothing)
+{
+    const Bytes module = moduleOf({{0, "about.txt", "about"}, {2, "big.bin", contentOf(2, 3 * megabyte)},
+                                   {3, "later.bmp", "later"}});
+    base::Result<LoadedPackage> loaded = base::fail("not loaded");
+    {
+        const SmallFileLimit limit;
+        ASSERT_TRUE(limit.set());
+        loaded = loadPackage(module, tempFolder(), false);
+    }
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().message.find("cannot write"), std::string::npos) << loaded.error().message;
     EXPECT_TRUE(entriesUnder(temp()).empty());
 }
 
