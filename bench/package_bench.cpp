@@ -4,7 +4,10 @@
 // that zlib can and cannot shrink. Each step is timed against zlib's own
 // one-shot compress and uncompress of the same plain bytes (the body's
 // layout and its 1000 zero bytes), and the peak resident memory it added is
-// read from the kernel's high-water mark, reset before each step.
+// read from the kernel's high-water mark, reset before each step. Unpacking
+// makes and writes every file; uncompress only fills memory, but also sums
+// the stream, which the player's reader, stopping at the end of its layout,
+// has no use for.
 //
 // usage: package_bench [RUNS]
 
