@@ -25,7 +25,7 @@ void check(const Frame& frame)
         const auto* mesh = dynamic_cast<const MeshBuilder*>(visual.get());
         if (mesh == nullptr)
             continue;
-        for (const Face& face : mesh->faces()) {
+        for (const FaceView face : mesh->faces()) {
             for (const FaceCorner& corner : face.corners) {
                 if (corner.vertex >= mesh->vertexCount()
                     || (corner.normal != noNormal && corner.normal >= mesh->normalCount()))

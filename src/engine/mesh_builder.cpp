@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -49,23 +50,40 @@ glm::mat3 normalMatrix(const Matrix4& transform)
     return cofactor;
 }
 
+std::uint32_t MeshBuilder::lookIndex(const FaceLook& look)
+{
+    if (m_lastLook < m_looks.size() && m_looks[m_lastLook].faces > 0 && m_looks[m_lastLook].look == look)
+        return m_lastLook;
+    std::size_t unused = m_looks.size();
+    for (std::size_t i = 0; i < m_looks.size(); ++i) {
+        if (m_looks[i].faces == 0)
+            unused = std::min(unused, i);
+        else if (m_looks[i].look == look)
+            return m_lastLook = toIndex(i);
+    }
+    if (unused == m_looks.size())
+        m_looks.emplace_back();
+    m_looks[unused].look = look;
+    return m_lastLook = toIndex(unused);
+}
+
 std::uint32_t MeshBuilder::addVertex(const Vector3& position)
 {
-    m_vertices.push_back(position);
-    m_textureCoordinates.emplace_back(0.0f, 0.0f);
+    m_vertices.write().push_back(position);
+    m_textureCoordinates.write().emplace_back(0.0f, 0.0f);
     if (hasVertexColors()) {
         m_vertexColors.push_back(uncoloredVertex);
         m_vertexColored.push_back(false);
     }
     touch();
-    return toIndex(m_vertices.size() - 1);
+    return toIndex(m_vertices->size() - 1);
 }
 
 std::uint32_t MeshBuilder::addNormal(const Vector3& normal)
 {
-    m_normals.push_back(normal);
+    m_normals.write().push_back(normal);
     touch();
-    return toIndex(m_normals.size() - 1);
+    return toIndex(m_normals->size() - 1);
 }
 
 EngineResult MeshBuilder::addFace(Face face)
@@ -73,12 +91,15 @@ EngineResult MeshBuilder::addFace(Face face)
     if (face.corners.size() < 3)
         return errorBadValue;
     for (const FaceCorner& corner : face.corners) {
-        if (corner.vertex >= m_vertices.size())
+        if (corner.vertex >= m_vertices->size())
             return errorBadValue;
-        if (corner.normal != noNormal && corner.normal >= m_normals.size())
+        if (corner.normal != noNormal && corner.normal >= m_normals->size())
             return errorBadValue;
     }
-    m_faces.push_back(std::move(face));
+    const std::uint32_t look = lookIndex({face.color, std::move(face.material), std::move(face.texture)});
+    m_corners.write().push_back(std::move(face.corners));
+    m_faceLooks.write().push_back(look);
+    ++m_looks[look].faces;
     touch();
     return ok;
 }
@@ -86,13 +107,13 @@ EngineResult MeshBuilder::addFace(Face face)
 EngineResult MeshBuilder::addFaces(std::span<const Vector3> vertices, std::span<const Vector3> normals,
                                    std::span<const std::uint32_t> faceData)
 {
-    const std::uint32_t vertexBase = toIndex(m_vertices.size());
-    const std::uint32_t normalBase = toIndex(m_normals.size());
+    const std::uint32_t vertexBase = toIndex(m_vertices->size());
+    const std::uint32_t normalBase = toIndex(m_normals->size());
     const std::size_t perCorner = normals.empty() ? 1 : 2;
 
     // Read the whole list before touching the builder, so bad data leaves
     // it as it was.
-    std::vector<Face> faces;
+    std::vector<FaceCorners> faces;
     std::size_t at = 0;
     for (;;) {
         if (at >= faceData.size())
@@ -102,8 +123,8 @@ EngineResult MeshBuilder::addFaces(std::span<const Vector3> vertices, std::span<
             break;
         if (count < 3 || count > (faceData.size() - at) / perCorner)
             return errorBadValue;
-        Face face;
-        face.corners.reserve(count);
+        FaceCorners& face = faces.emplace_back();
+        face.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t vertex = faceData[at++];
             if (vertex >= vertices.size())
@@ -115,16 +136,21 @@ EngineResult MeshBuilder::addFaces(std::span<const Vector3> vertices, std::span<
                     return errorBadValue;
                 corner.normal = normalBase + normal;
             }
-            face.corners.push_back(corner);
+            face.push_back(corner);
         }
-        faces.push_back(std::move(face));
     }
 
     for (const Vector3& vertex : vertices)
         addVertex(vertex);
-    m_normals.insert(m_normals.end(), normals.begin(), normals.end());
-    for (Face& face : faces)
-        m_faces.push_back(std::move(face));
+    std::vector<Vector3>& held = m_normals.write();
+    held.insert(held.end(), normals.begin(), normals.end());
+    if (!faces.empty()) {
+        const std::uint32_t look = lookIndex(FaceLook{});
+        std::vector<FaceCorners>& corners = m_corners.write();
+        corners.insert(corners.end(), std::make_move_iterator(faces.begin()), std::make_move_iterator(faces.end()));
+        m_faceLooks.write().resize(corners.size(), look);
+        m_looks[look].faces += faces.size();
+    }
     touch();
     return ok;
 }
@@ -136,12 +162,13 @@ void MeshBuilder::addMeshBuilder(const MeshBuilder& source, const Matrix4& trans
         addMeshBuilder(copy, transform);
         return;
     }
-    const std::uint32_t vertexBase = toIndex(m_vertices.size());
-    const std::uint32_t normalBase = toIndex(m_normals.size());
-    for (const Vector3& vertex : source.m_vertices)
-        m_vertices.emplace_back(transform * Vector4(vertex, 1.0f));
-    m_textureCoordinates.insert(m_textureCoordinates.end(), source.m_textureCoordinates.begin(),
-                                source.m_textureCoordinates.end());
+    const std::uint32_t vertexBase = toIndex(m_vertices->size());
+    const std::uint32_t normalBase = toIndex(m_normals->size());
+    std::vector<Vector3>& vertices = m_vertices.write();
+    for (const Vector3& vertex : *source.m_vertices)
+        vertices.emplace_back(transform * Vector4(vertex, 1.0f));
+    std::vector<glm::vec2>& coordinates = m_textureCoordinates.write();
+    coordinates.insert(coordinates.end(), source.m_textureCoordinates->begin(), source.m_textureCoordinates->end());
     if (source.hasVertexColors() || hasVertexColors()) {
         // Vertices of the side without colours keep their faces' colours.
         m_vertexColors.resize(vertexBase, uncoloredVertex);
@@ -150,19 +177,32 @@ void MeshBuilder::addMeshBuilder(const MeshBuilder& source, const Matrix4& trans
             m_vertexColors.insert(m_vertexColors.end(), source.m_vertexColors.begin(), source.m_vertexColors.end());
             m_vertexColored.insert(m_vertexColored.end(), source.m_vertexColored.begin(), source.m_vertexColored.end());
         } else {
-            m_vertexColors.resize(m_vertices.size(), uncoloredVertex);
-            m_vertexColored.resize(m_vertices.size(), false);
+            m_vertexColors.resize(vertices.size(), uncoloredVertex);
+            m_vertexColored.resize(vertices.size(), false);
         }
     }
-    m_normals.insert(m_normals.end(), source.m_normals.begin(), source.m_normals.end());
-    transformNormals(m_normals, normalBase, normalMatrix(transform));
-    for (Face face : source.m_faces) {
-        for (FaceCorner& corner : face.corners) {
+    std::vector<Vector3>& normals = m_normals.write();
+    normals.insert(normals.end(), source.m_normals->begin(), source.m_normals->end());
+    transformNormals(normals, normalBase, normalMatrix(transform));
+
+    // The source's looks become entries here, once each.
+    std::vector<std::uint32_t> lookOf(source.m_looks.size());
+    for (std::size_t l = 0; l < source.m_looks.size(); ++l) {
+        if (source.m_looks[l].faces > 0)
+            lookOf[l] = lookIndex(source.m_looks[l].look);
+    }
+    std::vector<FaceCorners>& corners = m_corners.write();
+    std::vector<std::uint32_t>& faceLooks = m_faceLooks.write();
+    for (std::size_t f = 0; f < source.faceCount(); ++f) {
+        FaceCorners& face = corners.emplace_back((*source.m_corners)[f]);
+        for (FaceCorner& corner : face) {
             corner.vertex += vertexBase;
             if (corner.normal != noNormal)
                 corner.normal += normalBase;
         }
-        m_faces.push_back(std::move(face));
+        const std::uint32_t look = lookOf[source.faceLookIndex(f)];
+        faceLooks.push_back(look);
+        ++m_looks[look].faces;
     }
     touch();
 }
@@ -192,37 +232,39 @@ void MeshBuilder::empty()
     m_vertexColors.clear();
     m_vertexColored.clear();
     m_normals.clear();
-    m_faces.clear();
+    m_corners.clear();
+    m_faceLooks.clear();
+    m_looks.clear();
     touch();
 }
 
 void MeshBuilder::scale(float sx, float sy, float sz)
 {
     const Vector3 factors(sx, sy, sz);
-    for (Vector3& vertex : m_vertices)
+    for (Vector3& vertex : m_vertices.write())
         vertex *= factors;
     const Matrix4 transform(Vector4(sx, 0.0f, 0.0f, 0.0f), Vector4(0.0f, sy, 0.0f, 0.0f),
                             Vector4(0.0f, 0.0f, sz, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
-    transformNormals(m_normals, 0, normalMatrix(transform));
+    transformNormals(m_normals.write(), 0, normalMatrix(transform));
     touch();
 }
 
 void MeshBuilder::translate(float tx, float ty, float tz)
 {
     const Vector3 offset(tx, ty, tz);
-    for (Vector3& vertex : m_vertices)
+    for (Vector3& vertex : m_vertices.write())
         vertex += offset;
     touch();
 }
 
 Vector3 MeshBuilder::faceNormal(std::size_t index) const
 {
-    const FaceCorners& corners = m_faces[index].corners;
+    const FaceCorners& corners = (*m_corners)[index];
+    const std::vector<Vector3>& vertices = *m_vertices;
     Vector3 sum(0.0f);
-    const Vector3& origin = m_vertices[corners[0].vertex];
-    for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
-        sum += crossProduct(m_vertices[corners[i].vertex] - origin, m_vertices[corners[i + 1].vertex] - origin);
-    }
+    const Vector3& origin = vertices[corners[0].vertex];
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        sum += crossProduct(vertices[corners[i].vertex] - origin, vertices[corners[i + 1].vertex] - origin);
     return normalize(sum);
 }
 
@@ -233,14 +275,14 @@ void MeshBuilder::precompact()
     // of different colours stay apart.
     using Key = std::tuple<std::array<float, 3>, std::array<float, 2>, Color, bool>;
     std::map<Key, std::uint32_t> seen;
-    std::vector<std::uint32_t> remap(m_vertices.size());
+    std::vector<std::uint32_t> remap(vertexCount());
     std::vector<Vector3> vertices;
     std::vector<glm::vec2> coordinates;
     std::vector<Color> colors;
     std::vector<bool> colored;
-    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        const Vector3& p = m_vertices[i];
-        const glm::vec2& t = m_textureCoordinates[i];
+    for (std::size_t i = 0; i < vertexCount(); ++i) {
+        const Vector3& p = vertex(i);
+        const glm::vec2& t = textureCoordinates(i);
         const Color color = vertexColor(i);
         const bool hasColor = hasVertexColor(i);
         const Key key{std::array<float, 3>{p.x, p.y, p.z}, std::array<float, 2>{t.x, t.y}, color, hasColor};
@@ -255,12 +297,12 @@ void MeshBuilder::precompact()
         }
         remap[i] = it->second;
     }
-    for (Face& face : m_faces) {
-        for (FaceCorner& corner : face.corners)
+    for (FaceCorners& face : m_corners.write()) {
+        for (FaceCorner& corner : face)
             corner.vertex = remap[corner.vertex];
     }
-    m_vertices = std::move(vertices);
-    m_textureCoordinates = std::move(coordinates);
+    m_vertices.assign(std::move(vertices));
+    m_textureCoordinates.assign(std::move(coordinates));
     m_vertexColors = std::move(colors);
     m_vertexColored = std::move(colored);
 }
@@ -273,16 +315,16 @@ EngineResult MeshBuilder::generateNormals(float creaseAngle, std::uint32_t flags
 
     // Vertices that share a position share a group, whatever their index.
     std::map<std::array<float, 3>, std::uint32_t> groupOf;
-    std::vector<std::uint32_t> vertexGroup(m_vertices.size());
-    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        const Vector3& p = m_vertices[i];
+    std::vector<std::uint32_t> vertexGroup(vertexCount());
+    for (std::size_t i = 0; i < vertexCount(); ++i) {
+        const Vector3& p = vertex(i);
         vertexGroup[i] = groupOf.emplace(std::array<float, 3>{p.x, p.y, p.z}, toIndex(groupOf.size())).first->second;
     }
     std::vector<std::vector<std::uint32_t>> facesAt(groupOf.size());
-    std::vector<Vector3> faceNormals(m_faces.size());
-    for (std::size_t f = 0; f < m_faces.size(); ++f) {
+    std::vector<Vector3> faceNormals(faceCount());
+    for (std::size_t f = 0; f < faceCount(); ++f) {
         faceNormals[f] = faceNormal(f);
-        for (const FaceCorner& corner : m_faces[f].corners) {
+        for (const FaceCorner& corner : faceCorners(f)) {
             std::vector<std::uint32_t>& list = facesAt[vertexGroup[corner.vertex]];
             if (list.empty() || list.back() != f)
                 list.push_back(toIndex(f));
@@ -294,9 +336,10 @@ EngineResult MeshBuilder::generateNormals(float creaseAngle, std::uint32_t flags
     // same set share one normal.
     std::map<std::pair<std::uint32_t, std::vector<std::uint32_t>>, std::uint32_t> normalOf;
     std::vector<Vector3> normals;
-    for (std::size_t f = 0; f < m_faces.size(); ++f) {
+    std::vector<FaceCorners>& corners = m_corners.write();
+    for (std::size_t f = 0; f < corners.size(); ++f) {
         const Vector3& own = faceNormals[f];
-        for (FaceCorner& corner : m_faces[f].corners) {
+        for (FaceCorner& corner : corners[f]) {
             const std::uint32_t group = vertexGroup[corner.vertex];
             std::vector<std::uint32_t> set;
             for (std::uint32_t other : facesAt[group]) {
@@ -317,7 +360,7 @@ EngineResult MeshBuilder::generateNormals(float creaseAngle, std::uint32_t flags
             corner.normal = it->second;
         }
     }
-    m_normals = std::move(normals);
+    m_normals.assign(std::move(normals));
     touch();
     return ok;
 }
@@ -325,10 +368,10 @@ EngineResult MeshBuilder::generateNormals(float creaseAngle, std::uint32_t flags
 Box MeshBuilder::box() const
 {
     Box box;
-    if (m_vertices.empty())
+    if (m_vertices->empty())
         return box;
-    box.min = box.max = m_vertices.front();
-    for (const Vector3& vertex : m_vertices) {
+    box.min = box.max = m_vertices->front();
+    for (const Vector3& vertex : *m_vertices) {
         box.min = glm::min(box.min, vertex);
         box.max = glm::max(box.max, vertex);
     }
@@ -337,9 +380,9 @@ Box MeshBuilder::box() const
 
 void MeshBuilder::setColor(Color color)
 {
-    for (Face& face : m_faces) {
-        if (face.color != color) {
-            face.color = color;
+    for (LookSlot& slot : m_looks) {
+        if (slot.faces > 0 && slot.look.color != color) {
+            slot.look.color = color;
             touch();
         }
     }
@@ -352,9 +395,9 @@ void MeshBuilder::setColorRGB(float red, float green, float blue)
 
 void MeshBuilder::setMaterial(const MaterialPtr& material)
 {
-    for (Face& face : m_faces) {
-        if (face.material != material) {
-            face.material = material;
+    for (LookSlot& slot : m_looks) {
+        if (slot.faces > 0 && slot.look.material != material) {
+            slot.look.material = material;
             touch();
         }
     }
@@ -362,21 +405,49 @@ void MeshBuilder::setMaterial(const MaterialPtr& material)
 
 void MeshBuilder::setFaceLook(std::size_t index, const MaterialPtr& material, const TexturePtr& texture)
 {
-    if (index >= m_faces.size())
+    if (index >= faceCount())
         return;
-    Face& face = m_faces[index];
-    if (face.material != material || face.texture != texture) {
-        face.material = material;
-        face.texture = texture;
-        touch();
+    const std::uint32_t current = faceLookIndex(index);
+    LookSlot& slot = m_looks[current];
+    if (slot.look.material == material && slot.look.texture == texture)
+        return;
+    touch();
+    FaceLook wanted{slot.look.color, material, texture};
+    if (slot.faces == 1) {
+        // The face's entry is its own: it changes in place unless another
+        // already looks the way it is to.
+        slot.faces = 0;
+        const std::uint32_t look = lookIndex(wanted);
+        ++m_looks[look].faces;
+        if (look != current) {
+            m_faceLooks.write()[index] = look;
+            m_looks[current].look = FaceLook{};
+        }
+        return;
     }
+    --slot.faces;
+    const std::uint32_t look = lookIndex(wanted);
+    ++m_looks[look].faces;
+    m_faceLooks.write()[index] = look;
+}
+
+void MeshBuilder::setLook(std::size_t index, const MaterialPtr& material, const TexturePtr& texture)
+{
+    if (index >= m_looks.size())
+        return;
+    FaceLook& look = m_looks[index].look;
+    if (m_looks[index].faces == 0 || (look.material == material && look.texture == texture))
+        return;
+    look.material = material;
+    look.texture = texture;
+    touch();
 }
 
 void MeshBuilder::setTexture(const TexturePtr& texture)
 {
-    for (Face& face : m_faces) {
-        if (face.texture != texture) {
-            face.texture = texture;
+    for (LookSlot& slot : m_looks) {
+        if (slot.faces > 0 && slot.look.texture != texture) {
+            slot.look.texture = texture;
             touch();
         }
     }
@@ -384,20 +455,20 @@ void MeshBuilder::setTexture(const TexturePtr& texture)
 
 EngineResult MeshBuilder::setTextureCoordinates(std::uint32_t vertex, float u, float v)
 {
-    if (vertex >= m_vertices.size())
+    if (vertex >= vertexCount())
         return errorBadValue;
-    m_textureCoordinates[vertex] = glm::vec2(u, v);
+    m_textureCoordinates.write()[vertex] = glm::vec2(u, v);
     touch();
     return ok;
 }
 
 EngineResult MeshBuilder::setVertexColor(std::uint32_t vertex, Color color)
 {
-    if (vertex >= m_vertices.size())
+    if (vertex >= vertexCount())
         return errorBadValue;
     if (!hasVertexColors()) {
-        m_vertexColors.assign(m_vertices.size(), uncoloredVertex);
-        m_vertexColored.assign(m_vertices.size(), false);
+        m_vertexColors.assign(vertexCount(), uncoloredVertex);
+        m_vertexColored.assign(vertexCount(), false);
     }
     m_vertexColors[vertex] = color;
     m_vertexColored[vertex] = true;

@@ -5,8 +5,14 @@
 // corners, each naming a vertex and a normal, and has its own colour (alpha
 // included), material and texture. Faces are wound clockwise seen from their
 // front, the left-handed way, so their normal is (v1 - v0) × (v2 - v0).
+//
+// Faces that look alike share one entry of a table of looks, as the faces
+// of an X file share its materials: colouring or dressing the whole mesh
+// changes a few entries, not every face. A clone shares the vertices,
+// normals and faces of its source until either changes them.
 
 #include "engine/color.h"
+#include "engine/copy_on_write.h"
 #include "engine/face_corners.h"
 #include "engine/material.h"
 #include "engine/math.h"
@@ -27,11 +33,28 @@ namespace tessarine::engine {
 
 class Frame;
 
+// A face as given to addFace.
 struct Face {
     FaceCorners corners;
     Color color = 0xFFFFFFFFu;
     MaterialPtr material;
     TexturePtr texture;
+};
+
+// How a face looks: what the builder's table of looks holds.
+struct FaceLook {
+    Color color = 0xFFFFFFFFu;
+    MaterialPtr material;
+    TexturePtr texture;
+    bool operator==(const FaceLook&) const = default;
+};
+
+// A face as the builder holds it, valid until the builder next changes.
+struct FaceView {
+    const FaceCorners& corners;
+    const Color& color;
+    const MaterialPtr& material;
+    const TexturePtr& texture;
 };
 
 struct Box {
@@ -56,6 +79,8 @@ inline constexpr std::uint32_t generateNormalsUseCreaseAngle = 2u;
 
 class MeshBuilder : public Visual {
 public:
+    class FaceRange;
+
     static std::shared_ptr<MeshBuilder> create() { return std::make_shared<MeshBuilder>(); }
 
     // Building. addFace refuses corners that name a missing vertex or
@@ -75,6 +100,7 @@ public:
     // each placed by its frame's transform relative to `frame`.
     void addFrame(const Frame& frame);
     void empty(); // no vertices, normals, vertex colours or faces; settings stay
+    // A copy that shares this builder's geometry and faces until one of the two changes them.
     std::shared_ptr<MeshBuilder> clone() const { return std::make_shared<MeshBuilder>(*this); }
 
     // Geometry. Normals follow scale (and stay unit length).
@@ -96,6 +122,9 @@ public:
     void setTexture(const TexturePtr& texture);
     // One face's material and texture; an index past the faces changes nothing.
     void setFaceLook(std::size_t index, const MaterialPtr& material, const TexturePtr& texture);
+    // The material and texture of every face that shares look `index`
+    // (faceLookIndex), their colour kept; an index past the table changes nothing.
+    void setLook(std::size_t index, const MaterialPtr& material, const TexturePtr& texture);
     EngineResult setTextureCoordinates(std::uint32_t vertex, float u, float v);
     // A vertex colour (alpha included) is the diffuse colour of the corners
     // at that vertex in place of their face's, as the platform lights
@@ -115,17 +144,18 @@ public:
     bool lightingOn() const { return (m_quality & qualityLightMask) == qualityLightOn; }
 
     // Reading.
-    std::size_t vertexCount() const { return m_vertices.size(); }
-    std::size_t normalCount() const { return m_normals.size(); }
-    std::size_t faceCount() const { return m_faces.size(); }
-    const Vector3& vertex(std::size_t index) const { return m_vertices[index]; }
-    const Vector3& normal(std::size_t index) const { return m_normals[index]; }
-    const glm::vec2& textureCoordinates(std::size_t vertex) const { return m_textureCoordinates[vertex]; }
-    const Face& face(std::size_t index) const { return m_faces[index]; }
-    std::span<const Vector3> vertices() const { return m_vertices; }
-    std::span<const Vector3> normals() const { return m_normals; }
-    std::span<const Face> faces() const { return m_faces; }
-    std::span<const glm::vec2> textureCoordinates() const { return m_textureCoordinates; } // one per vertex
+    std::size_t vertexCount() const { return m_vertices->size(); }
+    std::size_t normalCount() const { return m_normals->size(); }
+    std::size_t faceCount() const { return m_corners->size(); }
+    const Vector3& vertex(std::size_t index) const { return (*m_vertices)[index]; }
+    const Vector3& normal(std::size_t index) const { return (*m_normals)[index]; }
+    const glm::vec2& textureCoordinates(std::size_t vertex) const { return (*m_textureCoordinates)[vertex]; }
+    FaceView face(std::size_t index) const;
+    FaceRange faces() const;
+    const FaceCorners& faceCorners(std::size_t index) const { return (*m_corners)[index]; }
+    std::span<const Vector3> vertices() const { return *m_vertices; }
+    std::span<const Vector3> normals() const { return *m_normals; }
+    std::span<const glm::vec2> textureCoordinates() const { return *m_textureCoordinates; } // one per vertex
     std::span<const Color> vertexColors() const { return m_vertexColors; } // one per vertex, or none
     // Starts at 1 and goes up with every change to vertices, normals,
     // texture coordinates, vertex colours, faces (their colours, materials
@@ -136,22 +166,80 @@ public:
     // polygon gets its average); zero for a face without area.
     Vector3 faceNormal(std::size_t index) const;
 
+    // The table of looks: faces that name one entry look alike. An entry
+    // no face names any more is white without material or texture until
+    // reused; entries may repeat one another.
+    std::size_t lookCount() const { return m_looks.size(); }
+    const FaceLook& look(std::size_t index) const { return m_looks[index].look; }
+    std::uint32_t faceLookIndex(std::size_t face) const { return (*m_faceLooks)[face]; }
+
 private:
+    struct LookSlot {
+        FaceLook look;
+        std::size_t faces = 0; // that name it
+    };
+
     void precompact();
     void touch() { ++m_version; }
+    // The entry of a look, a new one when no face has it yet; the caller
+    // counts the faces it gives it to.
+    std::uint32_t lookIndex(const FaceLook& look);
 
-    std::vector<Vector3> m_vertices;
-    std::vector<glm::vec2> m_textureCoordinates; // one per vertex
-    std::vector<Color> m_vertexColors;           // one per vertex once any is set, else none
-    std::vector<bool> m_vertexColored;           // beside m_vertexColors: which were given one
-    std::vector<Vector3> m_normals;
-    std::vector<Face> m_faces;
+    CopyOnWrite<std::vector<Vector3>> m_vertices;
+    CopyOnWrite<std::vector<glm::vec2>> m_textureCoordinates; // one per vertex
+    std::vector<Color> m_vertexColors;                        // one per vertex once any is set, else none
+    std::vector<bool> m_vertexColored;                        // beside m_vertexColors: which were given one
+    CopyOnWrite<std::vector<Vector3>> m_normals;
+    CopyOnWrite<std::vector<FaceCorners>> m_corners;          // one per face
+    CopyOnWrite<std::vector<std::uint32_t>> m_faceLooks;      // one per face: its entry in m_looks
+    std::vector<LookSlot> m_looks;
+    std::uint32_t m_lastLook = 0; // where lookIndex found the last one: faces come in runs of one look
     std::uint32_t m_quality = defaultQuality;
     bool m_perspective = false;
     std::uint64_t m_version = 1;
 };
 
 using MeshBuilderPtr = std::shared_ptr<MeshBuilder>;
+
+inline FaceView MeshBuilder::face(std::size_t index) const
+{
+    const FaceLook& look = m_looks[(*m_faceLooks)[index]].look;
+    return {(*m_corners)[index], look.color, look.material, look.texture};
+}
+
+// The faces in order, each as face(i) gives it.
+class MeshBuilder::FaceRange {
+public:
+    class Iterator {
+    public:
+        Iterator(const MeshBuilder& mesh, std::size_t index) : m_mesh(&mesh), m_index(index) {}
+        FaceView operator*() const { return m_mesh->face(m_index); }
+        Iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const MeshBuilder* m_mesh;
+        std::size_t m_index;
+    };
+
+    explicit FaceRange(const MeshBuilder& mesh) : m_mesh(mesh) {}
+    Iterator begin() const { return {m_mesh, 0}; }
+    Iterator end() const { return {m_mesh, m_mesh.faceCount()}; }
+    std::size_t size() const { return m_mesh.faceCount(); }
+    bool empty() const { return size() == 0; }
+
+private:
+    const MeshBuilder& m_mesh;
+};
+
+inline MeshBuilder::FaceRange MeshBuilder::faces() const
+{
+    return FaceRange(*this);
+}
 
 // The matrix that carries normals along with `transform`'s 3 × 3 part: its
 // cofactor matrix, which unlike the inverse transpose exists even when a

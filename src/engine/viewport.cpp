@@ -53,7 +53,7 @@ void pickFrame(const FramePtr& frame, const Matrix4& world, const Ray& ray, std:
         float nearest = std::numeric_limits<float>::infinity();
         std::size_t nearestFace = 0;
         for (std::size_t f = 0; f < mesh->faceCount(); ++f) {
-            const FaceCorners& corners = mesh->face(f).corners;
+            const FaceCorners& corners = mesh->faceCorners(f);
             for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
                 const auto t = intersect(ray, points[corners[0].vertex], points[corners[i].vertex],
                                          points[corners[i + 1].vertex]);

@@ -94,9 +94,8 @@ void Wrap::applyWith(MeshBuilder& mesh, const Matrix4& transform) const
     if (m_type == WrapType::chrome) {
         vertexNormals.assign(mesh.vertexCount(), Vector3(0.0f));
         for (std::size_t f = 0; f < mesh.faceCount(); ++f) {
-            const Face& face = mesh.face(f);
             const Vector3 flat = mesh.faceNormal(f);
-            for (const FaceCorner& corner : face.corners)
+            for (const FaceCorner& corner : mesh.faceCorners(f))
                 vertexNormals[corner.vertex] += corner.normal == noNormal ? flat : normalize(mesh.normal(corner.normal));
         }
         const glm::mat3 turn = normalMatrix(transform);

@@ -22,8 +22,8 @@ long trianglesUnder(const engine::Frame& frame)
     for (const auto& visual : frame.visuals()) {
         if (const auto* mesh = dynamic_cast<const engine::MeshBuilder*>(visual.get())) {
             // A face of n corners is drawn as a fan of n - 2 triangles.
-            for (const engine::Face& face : mesh->faces())
-                count += std::max<long>(0, static_cast<long>(face.corners.size()) - 2);
+            for (std::size_t f = 0; f < mesh->faceCount(); ++f)
+                count += std::max<long>(0, static_cast<long>(mesh->faceCorners(f).size()) - 2);
         }
     }
     for (const auto& child : frame.children())

@@ -61,7 +61,7 @@ TEST(MeshBuilder, AddFacesReadsCountsAndIndexPairs)
     ASSERT_EQ(mesh->faceCount(), 6u);
     EXPECT_EQ(mesh->vertexCount(), 8u);
     EXPECT_EQ(mesh->normalCount(), 6u);
-    const Face& top = mesh->face(5);
+    const FaceView top = mesh->face(5);
     ASSERT_EQ(top.corners.size(), 4u);
     EXPECT_EQ(top.corners[1].vertex, 6u);
     EXPECT_EQ(top.corners[1].normal, 5u);
@@ -166,7 +166,7 @@ TEST(MeshBuilder, AddFrameTurnsNormalsWithTheirFrame)
 std::vector<std::set<std::tuple<float, float, float>>> normalsAtCorners(const MeshBuilder& mesh)
 {
     std::vector<std::set<std::tuple<float, float, float>>> corners(8);
-    for (const Face& face : mesh.faces()) {
+    for (const FaceView face : mesh.faces()) {
         for (const FaceCorner& corner : face.corners) {
             const Vector3& p = mesh.vertex(corner.vertex);
             const std::size_t index = (p.x > 0 ? 1u : 0u) | (p.y > 0 ? 2u : 0u) | (p.z > 0 ? 4u : 0u);
@@ -205,7 +205,7 @@ TEST_P(GenerateNormalsSmooths, TheCubeIntoOneNormalPerCorner)
     ASSERT_EQ(mesh->generateNormals(GetParam().creaseAngle, GetParam().flags), ok);
     EXPECT_EQ(mesh->normalCount(), 8u);
     const float k = 1.0f / std::sqrt(3.0f);
-    for (const Face& face : mesh->faces()) {
+    for (const FaceView face : mesh->faces()) {
         for (const FaceCorner& corner : face.corners) {
             const Vector3& p = mesh->vertex(corner.vertex);
             expectNear(mesh->normal(corner.normal), p * k);
@@ -282,7 +282,7 @@ TEST(MeshBuilder, AppearanceAppliesToEveryFace)
     mesh->setMaterial(material);
     auto texture = std::make_shared<Texture>(2u, 2u, std::vector<std::uint32_t>{});
     mesh->setTexture(texture);
-    for (const Face& face : mesh->faces()) {
+    for (const FaceView face : mesh->faces()) {
         EXPECT_EQ(face.color, 0x80102030u);
         EXPECT_EQ(face.material, material);
         EXPECT_EQ(face.texture, texture);
@@ -360,6 +360,34 @@ struct ChangeCase {
     std::function<void(MeshBuilder&)> change;
 };
 
+// Each changes the cube of makeCube and the one of makeDressedCube.
+const ChangeCase everyChange[] = {
+    {"addVertex", [](MeshBuilder& m) { m.addVertex({5, 5, 5}); }},
+    {"addNormal", [](MeshBuilder& m) { m.addNormal({0, 1, 0}); }},
+    {"addFace", [](MeshBuilder& m) { EXPECT_EQ(m.addFace(faceOf({{0}, {1}, {2}})), ok); }},
+    {"addFaces", [](MeshBuilder& m) { EXPECT_EQ(m.addFaces(cubeVertices(), cubeNormals, cubeFaceData), ok); }},
+    {"addMeshBuilder", [](MeshBuilder& m) { m.addMeshBuilder(*makeCube()); }},
+    {"addMeshBuilderOfItself", [](MeshBuilder& m) { m.addMeshBuilder(m); }},
+    {"empty", [](MeshBuilder& m) { m.empty(); }},
+    {"scale", [](MeshBuilder& m) { m.scale(2, 2, 2); }},
+    {"translate", [](MeshBuilder& m) { m.translate(1, 0, 0); }},
+    {"generateNormals", [](MeshBuilder& m) { EXPECT_EQ(m.generateNormals(0.0f, 0), ok); }},
+    {"setColor", [](MeshBuilder& m) { m.setColor(0xFF102030u); }},
+    {"setMaterial", [](MeshBuilder& m) { m.setMaterial(std::make_shared<Material>()); }},
+    {"setTexture", [](MeshBuilder& m) { m.setTexture(std::make_shared<Texture>(1, 1, std::vector<std::uint32_t>{})); }},
+    {"setFaceLook", [](MeshBuilder& m) { m.setFaceLook(1, std::make_shared<Material>(), nullptr); }},
+    {"setLook", [](MeshBuilder& m) { m.setLook(m.faceLookIndex(4), std::make_shared<Material>(), nullptr); }},
+    {"setTextureCoordinates", [](MeshBuilder& m) { EXPECT_EQ(m.setTextureCoordinates(0, 1, 1), ok); }},
+    {"setVertexColor", [](MeshBuilder& m) { EXPECT_EQ(m.setVertexColor(0, 0xFF00FF00u), ok); }},
+    {"setQuality", [](MeshBuilder& m) { m.setQuality(64); }},
+    {"setPerspective", [](MeshBuilder& m) { m.setPerspective(true); }},
+};
+
+std::string changeName(const testing::TestParamInfo<ChangeCase>& row)
+{
+    return row.param.name;
+}
+
 class VersionRises : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(VersionRises, WithEveryChange)
@@ -370,26 +398,7 @@ TEST_P(VersionRises, WithEveryChange)
     EXPECT_GT(mesh->version(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, VersionRises,
-    testing::Values(
-        ChangeCase{"addVertex", [](MeshBuilder& m) { m.addVertex({5, 5, 5}); }},
-        ChangeCase{"addNormal", [](MeshBuilder& m) { m.addNormal({0, 1, 0}); }},
-        ChangeCase{"addFace", [](MeshBuilder& m) { EXPECT_EQ(m.addFace(faceOf({{0}, {1}, {2}})), ok); }},
-        ChangeCase{"addFaces", [](MeshBuilder& m) { EXPECT_EQ(m.addFaces(cubeVertices(), cubeNormals, cubeFaceData), ok); }},
-        ChangeCase{"addMeshBuilder", [](MeshBuilder& m) { m.addMeshBuilder(*makeCube()); }},
-        ChangeCase{"empty", [](MeshBuilder& m) { m.empty(); }},
-        ChangeCase{"scale", [](MeshBuilder& m) { m.scale(2, 2, 2); }},
-        ChangeCase{"translate", [](MeshBuilder& m) { m.translate(1, 0, 0); }},
-        ChangeCase{"generateNormals", [](MeshBuilder& m) { EXPECT_EQ(m.generateNormals(0.0f, 0), ok); }},
-        ChangeCase{"setColor", [](MeshBuilder& m) { m.setColor(0xFF102030u); }},
-        ChangeCase{"setMaterial", [](MeshBuilder& m) { m.setMaterial(std::make_shared<Material>()); }},
-        ChangeCase{"setTexture", [](MeshBuilder& m) { m.setTexture(std::make_shared<Texture>(1, 1, std::vector<std::uint32_t>{})); }},
-        ChangeCase{"setTextureCoordinates", [](MeshBuilder& m) { EXPECT_EQ(m.setTextureCoordinates(0, 1, 1), ok); }},
-        ChangeCase{"setVertexColor", [](MeshBuilder& m) { EXPECT_EQ(m.setVertexColor(0, 0xFF00FF00u), ok); }},
-        ChangeCase{"setQuality", [](MeshBuilder& m) { m.setQuality(64); }},
-        ChangeCase{"setPerspective", [](MeshBuilder& m) { m.setPerspective(true); }}),
-    [](const testing::TestParamInfo<ChangeCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, VersionRises, testing::ValuesIn(everyChange), changeName);
 
 TEST(MeshBuilder, VersionStaysWhenNothingChanges)
 {
@@ -475,6 +484,113 @@ TEST(MeshBuilder, AddFaceChecksItsCorners)
     EXPECT_EQ(mesh.addFace(face({{0, 0}, {1}, {2}})), errorBadValue); // no normal 0 yet
     EXPECT_EQ(mesh.addFace(face({{0}, {1}})), errorBadValue);
     EXPECT_EQ(mesh.faceCount(), 1u);
+}
+
+// Everything a builder shows, to tell whether a change reached it.
+struct Shown {
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<glm::vec2> coordinates;
+    std::vector<Color> vertexColors;
+    std::vector<std::vector<FaceCorner>> corners;
+    std::vector<FaceLook> looks; // one per face
+    std::uint32_t quality = 0;
+    bool perspective = false;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownBy(const MeshBuilder& mesh)
+{
+    Shown shown{{mesh.vertices().begin(), mesh.vertices().end()},
+                {mesh.normals().begin(), mesh.normals().end()},
+                {mesh.textureCoordinates().begin(), mesh.textureCoordinates().end()},
+                {mesh.vertexColors().begin(), mesh.vertexColors().end()},
+                {},
+                {},
+                mesh.quality(),
+                mesh.perspective()};
+    for (const FaceView face : mesh.faces()) {
+        shown.corners.emplace_back(face.corners.begin(), face.corners.end());
+        shown.looks.push_back({face.color, face.material, face.texture});
+    }
+    return shown;
+}
+
+// A cube whose faces show two looks, faces 1 and 4 the second.
+MeshBuilderPtr makeDressedCube()
+{
+    const MeshBuilderPtr mesh = makeCube();
+    mesh->setColor(0xFF336699u);
+    mesh->setMaterial(std::make_shared<Material>(3.0f));
+    const auto other = std::make_shared<Material>(7.0f);
+    const auto texture = std::make_shared<Texture>(1u, 1u, std::vector<std::uint32_t>{0xFFFFFFFFu});
+    mesh->setFaceLook(1, other, texture);
+    mesh->setFaceLook(4, other, texture);
+    return mesh;
+}
+
+class CloneSharing : public testing::TestWithParam<ChangeCase> {};
+
+// A clone shares what it was copied from; a change on either side, to its
+// geometry or its looks, stays on that side.
+TEST_P(CloneSharing, KeepsEachChangeOnItsOwnSide)
+{
+    for (const bool cloneChanges : {true, false}) {
+        SCOPED_TRACE(cloneChanges ? "the clone changes" : "the source changes");
+        const MeshBuilderPtr source = makeDressedCube();
+        const MeshBuilderPtr copy = source->clone();
+        const Shown before = shownBy(*source);
+        ASSERT_EQ(shownBy(*copy), before);
+        MeshBuilder& changed = cloneChanges ? *copy : *source;
+        const MeshBuilder& kept = cloneChanges ? *source : *copy;
+        GetParam().change(changed);
+        EXPECT_NE(shownBy(changed), before);
+        EXPECT_EQ(shownBy(kept), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CloneSharing, testing::ValuesIn(everyChange), changeName);
+
+TEST(MeshBuilder, AFaceLookChangesThatFaceAloneAndLastsThroughWholeMeshChanges)
+{
+    const MeshBuilderPtr mesh = makeCube();
+    const auto material = std::make_shared<Material>(2.0f);
+    const auto texture = std::make_shared<Texture>(1u, 1u, std::vector<std::uint32_t>{});
+    mesh->setFaceLook(2, material, texture);
+    mesh->setColor(0xFF445566u);
+    for (std::size_t f = 0; f < mesh->faceCount(); ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(mesh->face(f).color, 0xFF445566u);
+        EXPECT_EQ(mesh->face(f).material, f == 2 ? material : nullptr);
+        EXPECT_EQ(mesh->face(f).texture, f == 2 ? texture : nullptr);
+    }
+    const auto shared = std::make_shared<Material>();
+    mesh->setMaterial(shared);
+    mesh->setFaceLook(99, nullptr, nullptr);
+    for (std::size_t f = 0; f < mesh->faceCount(); ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(mesh->face(f).material, shared);
+        EXPECT_EQ(mesh->face(f).texture, f == 2 ? texture : nullptr);
+    }
+}
+
+TEST(MeshBuilder, WhatNoFaceShowsAnyMoreIsLetGo)
+{
+    const MeshBuilderPtr mesh = makeCube();
+    std::vector<std::weak_ptr<Material>> given;
+    // Every face in turn, many times over, gets a material no other face has.
+    for (int round = 0; round < 50; ++round) {
+        const std::size_t f = static_cast<std::size_t>(round) % mesh->faceCount();
+        const auto material = std::make_shared<Material>(static_cast<float>(round));
+        given.push_back(material);
+        mesh->setFaceLook(f, material, nullptr);
+        EXPECT_LE(mesh->lookCount(), mesh->faceCount());
+    }
+    for (std::size_t i = 0; i < given.size(); ++i)
+        EXPECT_EQ(given[i].expired(), i + mesh->faceCount() < given.size()) << i;
+    mesh->setMaterial(nullptr);
+    for (const std::weak_ptr<Material>& material : given)
+        EXPECT_TRUE(material.expired());
 }
 
 } // namespace

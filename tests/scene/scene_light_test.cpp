@@ -54,7 +54,7 @@ TEST_F(SceneLights, ANewSpotLightStandsTenUnitsInFrontOfTheCameraWithAGreySelfLi
     EXPECT_EQ(spot.frame->visuals()[0], spot.lightBox);
     EXPECT_TRUE(spot.lightBoxShown);
     EXPECT_EQ(spot.lightBox->faceCount(), helperFaces("Spot.X"));
-    for (const engine::Face& face : spot.lightBox->faces()) {
+    for (const engine::FaceView face : spot.lightBox->faces()) {
         EXPECT_EQ(face.color, 0xFFEEEEEEu);
         ASSERT_TRUE(face.material);
         EXPECT_EQ(face.material->power(), 5.0f);

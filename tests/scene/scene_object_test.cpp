@@ -261,7 +261,7 @@ TEST_F(SceneObjects, Colour1234KeepsTheFilesColoursAndStoresFaceZeros)
     ASSERT_EQ(slot, 0);
     const SceneObject& cube = object(slot);
     EXPECT_EQ(cube.material.color, 0xFF3366CCu);
-    for (const engine::Face& face : cube.meshBuilder->faces())
+    for (const engine::FaceView face : cube.meshBuilder->faces())
         EXPECT_EQ(face.color, 0xFF3366CCu);
 }
 
@@ -271,7 +271,7 @@ TEST_F(SceneObjects, AnyOtherColourColoursEveryFace)
     coloured.material.color = 0x80FF0000;
     ASSERT_TRUE(loadMesh(context, coloured, writeCube("cube.x")));
     EXPECT_EQ(coloured.material.color, 0x80FF0000u);
-    for (const engine::Face& face : coloured.meshBuilder->faces())
+    for (const engine::FaceView face : coloured.meshBuilder->faces())
         EXPECT_EQ(face.color, 0x80FF0000u);
     destroy(coloured);
 }
@@ -288,7 +288,7 @@ TEST_F(SceneObjects, TheRecordsMaterialIsOnEveryFace)
     EXPECT_EQ(material->power(), 12.0f);
     expectNear(material->specular(), {1.0f, 128.0f / 255.0f, 0.0f}, 1e-6f);
     expectNear(material->emissive(), {0.0f, 0.0f, 0.2f}, 1e-6f);
-    for (const engine::Face& face : shiny.meshBuilder->faces())
+    for (const engine::FaceView face : shiny.meshBuilder->faces())
         EXPECT_EQ(face.material, material);
 
     shiny.material = MaterialRecord{};
@@ -548,8 +548,8 @@ TEST_F(SceneObjects, NormalsWith45DegreesUseACreaseOf0785Radians)
     ui.queueTextEntry("45");
     generateNormals(context, folded);
     EXPECT_EQ(ui.events().back(), (base::UiEvent{UiEventKind::TextEntry, "Angle", "45"}));
-    const engine::Face& first = folded.meshBuilder->face(0);
-    const engine::Face& second = folded.meshBuilder->face(1);
+    const engine::FaceView first = folded.meshBuilder->face(0);
+    const engine::FaceView second = folded.meshBuilder->face(1);
     // The shared corner keeps a normal of each face: the edge stays sharp.
     EXPECT_NE(folded.meshBuilder->normal(first.corners[0].normal),
               folded.meshBuilder->normal(second.corners[0].normal));

@@ -15,7 +15,7 @@ using engine::Vector3;
 
 constexpr float m = 0.41421f; // tan 22.5°
 
-std::vector<std::uint32_t> cornerVertices(const engine::Face& face)
+std::vector<std::uint32_t> cornerVertices(const engine::FaceView& face)
 {
     std::vector<std::uint32_t> vertices;
     for (const engine::FaceCorner& corner : face.corners)
@@ -121,7 +121,7 @@ TEST(SelectionMarker, ThePoleTheArrowAndTwelveEdgesInWhite)
     const auto marker = buildSelectionMarker(box);
     EXPECT_EQ(marker->vertexCount(), 13u * 16u + 9u);
     EXPECT_EQ(marker->faceCount(), 13u * 10u + 9u);
-    for (const engine::Face& face : marker->faces())
+    for (const engine::FaceView face : marker->faces())
         EXPECT_EQ(face.color, 0xFFFFFFFFu);
     // The pole runs from the origin to one above the box's top, along z.
     expectNear(marker->vertex(8) - marker->vertex(0), {0, 0, 3});

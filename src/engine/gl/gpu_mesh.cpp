@@ -118,37 +118,39 @@ bool GpuMesh::update(const std::shared_ptr<MeshBuilder>& mesh)
     m_box = mesh->box();
     m_batches.clear();
 
-    // Faces into batches, in the order each batch is first met.
+    // Faces into batches, in the order each batch is first met. The faces
+    // of one look share a batch, or two when vertex colours make some of
+    // them see-through.
+    constexpr std::uint32_t unmet = 0xFFFFFFFFu;
     const std::size_t faceCount = mesh->faceCount();
     m_faceBatch.assign(faceCount, 0);
-    std::size_t last = 0;
+    std::vector<std::uint32_t> lookBatch(mesh->lookCount() * 2, unmet);
     for (std::size_t f = 0; f < faceCount; ++f) {
-        const Face& face = mesh->face(f);
-        bool opaque = (face.color >> 24) == 0xFFu;
+        const std::uint32_t l = mesh->faceLookIndex(f);
+        const FaceLook& look = mesh->look(l);
+        bool opaque = (look.color >> 24) == 0xFFu;
         if (mesh->hasVertexColors()) {
             opaque = true;
-            for (const FaceCorner& corner : face.corners) {
-                const Color color = mesh->hasVertexColor(corner.vertex) ? mesh->vertexColor(corner.vertex) : face.color;
+            for (const FaceCorner& corner : mesh->faceCorners(f)) {
+                const Color color = mesh->hasVertexColor(corner.vertex) ? mesh->vertexColor(corner.vertex) : look.color;
                 opaque = opaque && (color >> 24) == 0xFFu;
             }
         }
-        auto same = [&](const GpuBatch& batch) {
-            return batch.material == face.material && batch.texture == face.texture && batch.faceOpaque == opaque;
-        };
-        if (m_batches.empty() || !same(m_batches[last])) {
-            const auto found = std::find_if(m_batches.begin(), m_batches.end(), same);
+        std::uint32_t& batchOfLook = lookBatch[2 * std::size_t{l} + (opaque ? 1 : 0)];
+        if (batchOfLook == unmet) {
+            const auto found = std::find_if(m_batches.begin(), m_batches.end(), [&](const GpuBatch& batch) {
+                return batch.material == look.material && batch.texture == look.texture && batch.faceOpaque == opaque;
+            });
+            batchOfLook = static_cast<std::uint32_t>(found - m_batches.begin());
             if (found == m_batches.end()) {
                 GpuBatch batch;
-                batch.material = face.material;
-                batch.texture = face.texture;
+                batch.material = look.material;
+                batch.texture = look.texture;
                 batch.faceOpaque = opaque;
                 m_batches.push_back(std::move(batch));
-                last = m_batches.size() - 1;
-            } else {
-                last = static_cast<std::size_t>(found - m_batches.begin());
             }
         }
-        m_faceBatch[f] = static_cast<std::uint32_t>(last);
+        m_faceBatch[f] = batchOfLook;
     }
     std::vector<std::uint32_t> start(m_batches.size() + 1, 0);
     for (const std::uint32_t b : m_faceBatch)
@@ -201,7 +203,7 @@ void GpuMesh::buildForm(const MeshBuilder& mesh, bool flat, Form& form)
         std::size_t triangleCount = 0;
         for (; face < m_faceOrder.size() && m_faceBatch[m_faceOrder[face]] == batchIndex; ++face) {
             const std::uint32_t f = m_faceOrder[face];
-            const Face& source = mesh.face(f);
+            const FaceView source = mesh.face(f);
             const Vector3 faceNormal = mesh.faceNormal(f);
             const std::uint32_t faceColor = vertexColor(source.color);
             auto corner = [&](const FaceCorner& c) {

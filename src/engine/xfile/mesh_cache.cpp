@@ -35,18 +35,23 @@ std::size_t contentHash(const std::vector<std::uint8_t>& bytes)
 std::size_t bytesOf(const MeshBuilder& mesh)
 {
     std::size_t bytes = sizeof(MeshBuilder) + mesh.vertexCount() * (sizeof(Vector3) + sizeof(glm::vec2))
-                        + mesh.vertexColors().size() * (sizeof(Color) + 1) + mesh.normalCount() * sizeof(Vector3);
-    for (const Face& face : mesh.faces())
-        bytes += sizeof(Face) + face.corners.size() * sizeof(FaceCorner);
+                        + mesh.vertexColors().size() * (sizeof(Color) + 1) + mesh.normalCount() * sizeof(Vector3)
+                        + mesh.faceCount() * (sizeof(FaceCorners) + sizeof(std::uint32_t))
+                        + mesh.lookCount() * sizeof(FaceLook);
+    for (std::size_t f = 0; f < mesh.faceCount(); ++f) {
+        const std::size_t corners = mesh.faceCorners(f).size();
+        if (corners > FaceCorners::inPlace)
+            bytes += corners * sizeof(FaceCorner);
+    }
     return bytes;
 }
 
 } // namespace
 
 struct MeshCache::Entry {
-    // Where a face's material and texture come from: 1 + its index in
-    // `materials` and in `asked`, or 0 for none.
-    struct FaceLook {
+    // Where the faces of a look take their material and texture from in a
+    // copy: 1 + its index in `materials` and in `asked`, or 0 for none.
+    struct LookSource {
         std::uint32_t material = 0;
         std::uint32_t texture = 0;
     };
@@ -56,34 +61,32 @@ struct MeshCache::Entry {
     std::int64_t modified = 0; // nanoseconds since the epoch
     std::int64_t read = 0;     // when the content was last seen to be this
     std::size_t hash = 0;
-    // Faces without materials or textures: copying them touches no shared
-    // count, and each copy fills in its own.
+    // The parse, its looks as the file gives them. Copies share its
+    // geometry and faces and fill in looks of their own.
     MeshBuilderPtr mesh;
-    std::vector<MaterialPtr> materials;
-    std::vector<TexturePtr> asked; // stand-ins named as the file names them, in the order the parse asked
-    std::vector<FaceLook> looks;   // one per face
+    std::vector<MaterialPtr> materials; // the file's, each once
+    std::vector<TexturePtr> asked;      // stand-ins named as the file names them, in the order the parse asked
+    std::vector<LookSource> sources;    // one per entry of the parse's looks
     std::size_t bytes = 0;
 
     bool racy() const { return read - modified < sameTick; }
 
-    // The parse's faces give up their materials and stand-ins to `looks`.
-    void takeLooks()
+    void findSources()
     {
-        looks.resize(mesh->faceCount());
-        for (std::size_t f = 0; f < mesh->faceCount(); ++f) {
-            const Face& face = mesh->face(f);
-            if (face.material) {
-                const auto known = std::find(materials.begin(), materials.end(), face.material);
-                looks[f].material = static_cast<std::uint32_t>(known - materials.begin()) + 1;
+        sources.resize(mesh->lookCount());
+        for (std::size_t l = 0; l < mesh->lookCount(); ++l) {
+            const FaceLook& look = mesh->look(l);
+            if (look.material) {
+                const auto known = std::find(materials.begin(), materials.end(), look.material);
+                sources[l].material = static_cast<std::uint32_t>(known - materials.begin()) + 1;
                 if (known == materials.end())
-                    materials.push_back(face.material);
+                    materials.push_back(look.material);
             }
-            if (face.texture) {
-                const auto standIn = std::find(asked.begin(), asked.end(), face.texture);
+            if (look.texture) {
+                const auto standIn = std::find(asked.begin(), asked.end(), look.texture);
                 if (standIn != asked.end())
-                    looks[f].texture = static_cast<std::uint32_t>(standIn - asked.begin()) + 1;
+                    sources[l].texture = static_cast<std::uint32_t>(standIn - asked.begin()) + 1;
             }
-            mesh->setFaceLook(f, nullptr, nullptr);
         }
     }
 
@@ -98,11 +101,8 @@ struct MeshCache::Entry {
                 own[m + 1] = std::make_shared<Material>(*materials[m]);
         }
         MeshBuilderPtr copied = mesh->clone();
-        for (std::size_t f = 0; f < looks.size(); ++f) {
-            const FaceLook look = looks[f];
-            if (own[look.material] || textures[look.texture])
-                copied->setFaceLook(f, own[look.material], textures[look.texture]);
-        }
+        for (std::size_t l = 0; l < sources.size(); ++l)
+            copied->setLook(l, own[sources[l].material], textures[sources[l].texture]);
         return copied;
     }
 };
@@ -199,8 +199,8 @@ base::Result<MeshBuilderPtr> MeshCache::load(const std::string& path, const Text
     };
     if (base::Status loaded = loadXFileIntoMeshBuilder(base::ByteView(bytes), *fresh.mesh, options); !loaded)
         return base::fail(loaded.message());
-    fresh.takeLooks();
-    fresh.bytes = bytesOf(*fresh.mesh) + fresh.looks.size() * sizeof(Entry::FaceLook);
+    fresh.findSources();
+    fresh.bytes = bytesOf(*fresh.mesh) + fresh.sources.size() * sizeof(Entry::LookSource);
     MeshBuilderPtr copied = fresh.copy(loadTexture, materials);
     if (fresh.bytes > m_budget)
         return copied;

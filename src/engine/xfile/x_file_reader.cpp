@@ -32,13 +32,6 @@ constexpr unsigned importFlags = aiProcess_MakeLeftHanded | aiProcess_FlipUVs | 
 constexpr const char* severalRootsName = "$dummy_root";
 constexpr const char* looseMeshesName = "$dummy_node";
 
-// What the faces of one Assimp material get.
-struct FaceLook {
-    Color color = 0xFFFFFFFFu; // a mesh without a material list is white
-    MaterialPtr material;
-    TexturePtr texture;
-};
-
 Color toColor(const aiColor4D& color)
 {
     return createColorRGBA(color.r, color.g, color.b, color.a);
@@ -59,6 +52,8 @@ std::string textureName(const aiMaterial& material)
     return {};
 }
 
+// What the faces of each Assimp material get; a mesh without a material
+// list is white.
 std::vector<FaceLook> convertMaterials(const aiScene& scene, const LoadOptions& options)
 {
     std::vector<FaceLook> looks(scene.mNumMaterials);

@@ -266,7 +266,7 @@ using Look = std::tuple<Color, const Material*, const Texture*>;
 
 void writeMesh(XWriter& out, const MeshBuilder& mesh, const SaveOptions& options)
 {
-    const std::span<const Face> faces = mesh.faces();
+    const std::size_t faceCount = mesh.faceCount();
     out.begin("Mesh");
     std::vector<float> values;
     for (const Vector3& vertex : mesh.vertices())
@@ -274,23 +274,23 @@ void writeMesh(XWriter& out, const MeshBuilder& mesh, const SaveOptions& options
     out.count(mesh.vertexCount());
     out.vectors(values, 3);
     std::vector<std::vector<std::uint32_t>> corners;
-    for (const Face& face : faces) {
+    for (std::size_t f = 0; f < faceCount; ++f) {
         std::vector<std::uint32_t>& list = corners.emplace_back();
-        for (const FaceCorner& corner : face.corners)
+        for (const FaceCorner& corner : mesh.faceCorners(f))
             list.push_back(corner.vertex);
     }
-    out.count(faces.size());
+    out.count(faceCount);
     out.indexLists(corners);
 
-    if ((options.flags & saveNormals) != 0 && !faces.empty()) {
+    if ((options.flags & saveNormals) != 0 && faceCount > 0) {
         // Every corner needs a normal in the file; one without a normal of
         // its own is lit with its face's, so it gets that.
         std::vector<Vector3> normals(mesh.normals().begin(), mesh.normals().end());
         std::vector<std::vector<std::uint32_t>> normalCorners;
-        for (std::size_t f = 0; f < faces.size(); ++f) {
+        for (std::size_t f = 0; f < faceCount; ++f) {
             std::vector<std::uint32_t>& list = normalCorners.emplace_back();
             std::uint32_t faceNormal = noNormal;
-            for (const FaceCorner& corner : faces[f].corners) {
+            for (const FaceCorner& corner : mesh.faceCorners(f)) {
                 if (corner.normal == noNormal && faceNormal == noNormal) {
                     faceNormal = static_cast<std::uint32_t>(normals.size());
                     normals.push_back(mesh.faceNormal(f));
@@ -304,7 +304,7 @@ void writeMesh(XWriter& out, const MeshBuilder& mesh, const SaveOptions& options
         out.begin("MeshNormals");
         out.count(normals.size());
         out.vectors(values, 3);
-        out.count(faces.size());
+        out.count(faceCount);
         out.indexLists(normalCorners);
         out.end();
     }
@@ -321,22 +321,23 @@ void writeMesh(XWriter& out, const MeshBuilder& mesh, const SaveOptions& options
         out.end();
     }
 
-    if ((options.flags & saveMaterials) != 0 && !faces.empty()) {
+    if ((options.flags & saveMaterials) != 0 && faceCount > 0) {
         std::map<Look, std::uint32_t> indexOf;
-        std::vector<const Face*> firstFaces; // the face each material is taken from
+        std::vector<const FaceLook*> firstLooks; // in the order faces first show them
         std::vector<std::uint32_t> faceMaterials;
-        for (const Face& face : faces) {
-            const Look look{face.color, face.material.get(), face.texture.get()};
-            const auto [it, added] = indexOf.emplace(look, static_cast<std::uint32_t>(firstFaces.size()));
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const FaceLook& faceLook = mesh.look(mesh.faceLookIndex(f));
+            const Look look{faceLook.color, faceLook.material.get(), faceLook.texture.get()};
+            const auto [it, added] = indexOf.emplace(look, static_cast<std::uint32_t>(firstLooks.size()));
             if (added)
-                firstFaces.push_back(&face);
+                firstLooks.push_back(&faceLook);
             faceMaterials.push_back(it->second);
         }
         out.begin("MeshMaterialList");
-        out.count(firstFaces.size());
-        out.count(faces.size());
+        out.count(firstLooks.size());
+        out.count(faceCount);
         out.integers(faceMaterials);
-        for (const Face* face : firstFaces) {
+        for (const FaceLook* face : firstLooks) {
             out.begin("Material");
             out.record({colorRed(face->color), colorGreen(face->color), colorBlue(face->color), colorAlpha(face->color)});
             const Material* material = face->material.get();

@@ -135,7 +135,7 @@ TEST_F(ModelConversion, KeepsTheMaterialAndStandsTheModelUp)
     ASSERT_EQ(mesh.faceCount(), 2u);
     EXPECT_EQ(textures, std::vector<std::string>{"bark.bmp"});
     // Red at half opacity, with the specular colour of the material.
-    const Face& face = mesh.face(0);
+    const FaceView face = mesh.face(0);
     EXPECT_EQ(colorRed(face.color), 1.0f);
     EXPECT_EQ(colorGreen(face.color), 0.0f);
     EXPECT_NEAR(colorAlpha(face.color), 0.5f, 0.01f);

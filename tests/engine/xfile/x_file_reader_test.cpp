@@ -120,7 +120,7 @@ TEST_F(KnownValues, TextureCoordinatesComeBackAsStored)
 
 TEST_F(KnownValues, FacesTakeTheirMaterials)
 {
-    const Face& quad = m_mesh->face(0);
+    const FaceView quad = m_mesh->face(0);
     EXPECT_EQ(quad.color, createColorRGBA(1.0f, 0.0f, 0.0f, 0.5f));
     ASSERT_TRUE(quad.material);
     EXPECT_FLOAT_EQ(quad.material->power(), 20.0f);
@@ -128,7 +128,7 @@ TEST_F(KnownValues, FacesTakeTheirMaterials)
     expectVector(quad.material->emissive(), {0.1f, 0.2f, 0.3f});
     EXPECT_EQ(quad.texture, m_loaded.texture);
 
-    const Face& triangle = m_mesh->face(1);
+    const FaceView triangle = m_mesh->face(1);
     EXPECT_EQ(triangle.color, createColorRGBA(0.0f, 0.5f, 1.0f, 1.0f));
     ASSERT_TRUE(triangle.material);
     EXPECT_FLOAT_EQ(triangle.material->power(), 0.0f);

@@ -99,8 +99,8 @@ void expectSameMesh(const MeshBuilder& actual, const MeshBuilder& expected, cons
     ASSERT_EQ(actual.faceCount(), expected.faceCount());
     for (std::size_t f = 0; f < expected.faceCount(); ++f) {
         SCOPED_TRACE("face " + std::to_string(f));
-        const Face& got = actual.face(f);
-        const Face& want = expected.face(f);
+        const FaceView got = actual.face(f);
+        const FaceView want = expected.face(f);
         ASSERT_EQ(got.corners.size(), want.corners.size());
         for (std::size_t c = 0; c < want.corners.size(); ++c) {
             EXPECT_EQ(got.corners[c].vertex, want.corners[c].vertex);
@@ -222,7 +222,7 @@ TEST_P(RoundTrip, WithoutFlagsOnlyTheGeometryIsWritten)
     const MeshBuilder& back = *objects[0].mesh;
     EXPECT_EQ(back.faceCount(), mesh->faceCount());
     EXPECT_EQ(back.normalCount(), 0u);
-    for (const Face& face : back.faces()) {
+    for (const FaceView face : back.faces()) {
         EXPECT_EQ(face.color, 0xFFFFFFFFu);
         EXPECT_FALSE(face.material);
         EXPECT_FALSE(face.texture);
