@@ -345,6 +345,31 @@ TEST_F(RenderTest, ChangedMeshesAndTexturesAreUploadedAgain)
     EXPECT_TRUE(near(at(renderPixels(), centre, centre), backgroundRgb));
 }
 
+// Copies of one mesh share its geometry until they change it; each is still
+// drawn with its own looks and its own GPU copy, and a change on one shows
+// on that one alone.
+TEST_F(RenderTest, ClonesSharingGeometryDrawTheirOwnLooks)
+{
+    auto left = makeSquare(1.0f, 0xFFFF0000u);
+    left->setQuality(unlitSolid);
+    auto right = left->clone();
+    right->setColor(0xFF00FF00u);
+    show(left, {-1.25f, 0.0f, 0.0f});
+    show(right, {1.25f, 0.0f, 0.0f});
+    constexpr int offset = 16; // 1.25 units from the centre
+
+    auto pixels = renderPixels();
+    EXPECT_TRUE(near(at(pixels, centre - offset, centre), {255, 0, 0}));
+    EXPECT_TRUE(near(at(pixels, centre + offset, centre), {0, 255, 0}));
+    EXPECT_EQ(m_device->lastFrame().meshUploads, 2u);
+
+    right->translate(0.0f, 10.0f, 0.0f); // out of view
+    left->setColor(0xFF0000FFu);
+    pixels = renderPixels();
+    EXPECT_TRUE(near(at(pixels, centre - offset, centre), {0, 0, 255}));
+    EXPECT_TRUE(near(at(pixels, centre + offset, centre), backgroundRgb));
+}
+
 struct VertexColorCase {
     const char* name;
     std::uint32_t quality;
