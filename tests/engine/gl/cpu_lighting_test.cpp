@@ -133,7 +133,8 @@ TEST_P(LightingPlaces, CpuAndLightProgramsGiveTheSameColours)
 }
 
 // Lit on the CPU, the balls are lit again when they move and not while they
-// stand still, as with the light programs.
+// stand still, as with the light programs; and a device turned over to
+// the light programs lights them anew.
 TEST_P(LightingPlaces, CpuLightsAgainOnlyWhatMoved)
 {
     build();
@@ -145,15 +146,21 @@ TEST_P(LightingPlaces, CpuLightsAgainOnlyWhatMoved)
     ASSERT_EQ(m_balls[0]->addRotation(Combine::before, {0.0f, 1.0f, 0.3f}, 0.5f), ok);
     const std::vector<std::uint32_t> turned = renderPixels();
     EXPECT_EQ(m_device->lastFrame().meshesLit, 1u);
-    m_device->setLightingOnCpu(false);
     const auto fresh = makeDevice();
     ASSERT_TRUE(fresh);
     fresh->setLightingOnCpu(false);
     ASSERT_EQ(fresh->renderFrame(*m_root, *m_viewport), ok);
     const std::vector<std::uint32_t> reference = m_context->readPixels();
+    m_device->setLightingOnCpu(false);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             ASSERT_TRUE(near(at(turned, x, y), at(reference, x, y), 1)) << "at " << x << ", " << y;
+
+    // Turned over to the light programs, its kept colours are made anew in buffers of their kind.
+    // (The ball turned the frame before: a small mesh taken to move on, lit while drawn.)
+    const std::vector<std::uint32_t> byPrograms = renderPixels();
+    EXPECT_EQ(m_device->lastFrame().meshesLit + m_device->lastFrame().meshesLitWhileDrawn, 2u);
+    EXPECT_EQ(byPrograms, reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LightingPlaces,
