@@ -75,12 +75,6 @@ base::Result<Temporary> createTemporary(const FolderHandle& folder, std::int32_t
     return systemError("cannot create a file in the folder", errno);
 }
 
-// Closes the temporary file; false (errno set) when its last writes failed.
-bool closeTemporary(Temporary& temporary)
-{
-    return ::close(std::exchange(temporary.fd, -1)) == 0;
-}
-
 base::Status renameInto(const FolderHandle& folder, const std::string& temporary, const std::string& name)
 {
     if (::renameat(folder.fd(), temporary.c_str(), folder.fd(), name.c_str()) != 0) {
@@ -89,25 +83,6 @@ base::Status renameInto(const FolderHandle& folder, const std::string& temporary
         return systemError("cannot write", error);
     }
     return {};
-}
-
-base::Status writeInFolder(const FolderHandle& folder, const std::string& name, std::int32_t number,
-                           base::ByteView content)
-{
-    base::Result<Temporary> temporary = createTemporary(folder, number);
-    if (!temporary)
-        return temporary.error();
-    bool written = base::writeAll(temporary->fd, content);
-    int error = written ? 0 : errno;
-    if (!closeTemporary(*temporary) && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlinkat(folder.fd(), temporary->name.c_str(), 0);
-        return systemError("cannot write", error);
-    }
-    return renameInto(folder, temporary->name, name);
 }
 
 bool wanted(std::int32_t number, bool settingsOnly)
@@ -315,19 +290,6 @@ base::Result<std::string> extractionName(std::string_view storedPath)
     return std::string(name);
 }
 
-std::vector<ExtractedFile> extractPackageFiles(const PackageBody& body, const std::string& folder, bool settingsOnly)
-{
-    std::vector<ExtractedFile> report = planExtraction(
-        body.fileTable(), [&body](std::int32_t number) { return body.fileContent(number).has_value(); }, settingsOnly);
-    const FolderHandle handle(folder);
-    writeWinners(report, [&](const ExtractedFile& file) -> base::Status {
-        if (handle.fd() < 0)
-            return systemError("cannot open the folder", handle.error());
-        return writeInFolder(handle, file.name, file.number, *body.fileContent(file.number));
-    });
-    return report;
-}
-
 base::Result<LoadedPackage> loadPackage(const std::filesystem::path& path, const std::string& tempFolder,
                                         bool settingsOnly)
 {
@@ -338,10 +300,16 @@ base::Result<LoadedPackage> loadPackage(const std::filesystem::path& path, const
     base::Result<BodyLocation> location = locatePackageBody(source.size(), readerOf(source));
     if (!location)
         return location.error();
-    const std::uint64_t start = location->offset;
-    return loadBody(location->kind, location->size,
-                    [&source, start](std::uint64_t offset, base::MutableByteView out) {
-                        return source.readAt(start + offset, out);
+    return loadPackageBody(source, *location, tempFolder, settingsOnly);
+}
+
+base::Result<LoadedPackage> loadPackageBody(const base::RandomAccessFile& file, const BodyLocation& body,
+                                            const std::string& tempFolder, bool settingsOnly)
+{
+    const std::uint64_t start = body.offset;
+    return loadBody(body.kind, body.size,
+                    [&file, start](std::uint64_t offset, base::MutableByteView out) {
+                        return file.readAt(start + offset, out);
                     },
                     tempFolder, settingsOnly);
 }

@@ -17,6 +17,7 @@
 // Only the body is read from the file, through bounded reads, so a show
 // behind a large image costs no more than its package.
 
+#include "base/files.h"
 #include "base/little_endian.h"
 #include "base/result.h"
 #include "player/list_settings.h"
@@ -57,14 +58,13 @@ struct LoadedPackage {
 // The name a stored path is extracted under, or why it has none.
 base::Result<std::string> extractionName(std::string_view storedPath);
 
-// Writes the body's files into `folder` (an existing folder; a trailing '/'
-// is fine). With settingsOnly only file numbers 0 and 1.
-std::vector<ExtractedFile> extractPackageFiles(const PackageBody& body, const std::string& folder, bool settingsOnly);
-
 // Fails, writing nothing, when the file holds no package whose body reads
 // whole, or when `tempFolder` cannot be opened.
 base::Result<LoadedPackage> loadPackage(const std::filesystem::path& path, const std::string& tempFolder,
                                         bool settingsOnly);
 base::Result<LoadedPackage> loadPackage(base::ByteView file, const std::string& tempFolder, bool settingsOnly);
+// The same for a body already found in `file` (an installer's, say).
+base::Result<LoadedPackage> loadPackageBody(const base::RandomAccessFile& file, const BodyLocation& body,
+                                            const std::string& tempFolder, bool settingsOnly);
 
 } // namespace tessarine::player

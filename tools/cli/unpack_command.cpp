@@ -9,11 +9,14 @@
 #include "player/package_reader.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace tessarine::cli {
 namespace {
+
+namespace fs = std::filesystem;
 
 int usage()
 {
@@ -65,16 +68,23 @@ int runUnpack(std::span<char* const> args)
         return failure(packagePath, "not a package");
     if (!*located)
         return failure(packagePath, "damaged package: " + located->error().message);
-    base::Bytes bodyBytes(static_cast<std::size_t>(located->value().body.size));
-    if (!source.readAt(located->value().body.offset, bodyBytes))
-        return failure(packagePath, "cannot read the package body");
-    const base::Result<player::PackageBody> body = player::PackageBody::parseCompressed(bodyBytes);
-    if (!body)
-        return failure(packagePath, "damaged package: " + body.error().message);
 
+    // Extracted as the player extracts, the body streamed through: a large
+    // package costs a few megabytes, not its size twice. A folder made for
+    // a package that turns out damaged goes again.
+    const bool folderWasThere = fs::exists(folder);
     if (const base::Status made = base::makeFolders(folder); !made)
         return failure(folder, made.message());
-    for (const player::ExtractedFile& extracted : player::extractPackageFiles(*body, folder, false)) {
+    const base::Result<player::LoadedPackage> loaded =
+        player::loadPackageBody(source, located->value().body, folder, false);
+    if (!loaded) {
+        if (!folderWasThere) {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+        return failure(packagePath, "damaged package: " + loaded.error().message);
+    }
+    for (const player::ExtractedFile& extracted : loaded->extracted) {
         std::printf("%-7s %3d %s (%s)", outcomeName(extracted.outcome), extracted.number,
                     extracted.name.empty() ? "-" : extracted.name.c_str(), extracted.storedPath.c_str());
         if (!extracted.reason.empty())
