@@ -7,6 +7,7 @@
 #include "app/dialogs/recording_picture_dialogs.h"
 #include "scene/textures.h"
 #include "storage/material_list.h"
+#include "support/fixed_generator.h"
 #include "support/texture_fixture.h"
 
 #include <gtest/gtest.h>
@@ -39,20 +40,11 @@ private:
     std::function<void(ObjectPropertiesState&)> m_script;
 };
 
-class Generator final : public scene::TextureGeneratorInstance {
-public:
-    explicit Generator(std::uint32_t number) : m_number(number) {}
-    void release() override {}
-    std::uint32_t instanceNumber() const override { return m_number; }
-    engine::TexturePtr texture() const override
-    {
-        return std::make_shared<engine::Texture>(1, 1, std::vector<std::uint32_t>{0xFF00FF00u});
-    }
-    std::string displayLine() const override { return "Fire " + std::to_string(m_number) + " (fire) "; }
-
-private:
-    std::uint32_t m_number;
-};
+// A fire generator as the list names it.
+std::unique_ptr<support::FixedGenerator> fire(std::uint32_t number)
+{
+    return std::make_unique<support::FixedGenerator>(number, "Fire " + std::to_string(number) + " (fire) ");
+}
 
 class ObjectProperties : public TextureFixture {
 protected:
@@ -155,8 +147,8 @@ TEST_F(ObjectProperties, ATransparentColourWithoutATextureLoadsTheMeshAgainWithI
 
 TEST_F(ObjectProperties, AProceduralTextureIsStoredAsStarAndItsNumberAndSelectedOnReopening)
 {
-    context.scene.textureGenerators[0] = std::make_unique<Generator>(12);
-    context.scene.textureGenerators[2] = std::make_unique<Generator>(300);
+    context.scene.textureGenerators[0] = fire(12);
+    context.scene.textureGenerators[2] = fire(300);
     edit([](ObjectPropertiesState& s) {
         ASSERT_EQ(s.textureSources.size(), 3u);
         EXPECT_EQ(s.textureSources[2], (TextureSource{"Fire 300 (fire) ", 300}));
@@ -175,7 +167,7 @@ TEST_F(ObjectProperties, AProceduralTextureIsStoredAsStarAndItsNumberAndSelected
 
 TEST_F(ObjectProperties, AnInstanceNumbered0CanBeChosen)
 {
-    context.scene.textureGenerators[0] = std::make_unique<Generator>(0);
+    context.scene.textureGenerators[0] = fire(0);
     edit([](ObjectPropertiesState& s) {
         s.textureSource = 1;
         EXPECT_TRUE(acceptObjectProperties(s));

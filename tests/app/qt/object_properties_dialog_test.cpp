@@ -20,6 +20,7 @@
 #include "scene/textures.h"
 #include "storage/material_list.h"
 #include "support/dialog_polling.h"
+#include "support/fixed_generator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,20 +99,11 @@ QRgb pixelOf(QWidget& widget, QPoint at)
     return widget.grab().toImage().pixel(at);
 }
 
-class Generator final : public scene::TextureGeneratorInstance {
-public:
-    explicit Generator(std::uint32_t number) : m_number(number) {}
-    void release() override {}
-    std::uint32_t instanceNumber() const override { return m_number; }
-    engine::TexturePtr texture() const override
-    {
-        return std::make_shared<engine::Texture>(1, 1, std::vector<std::uint32_t>{0xFF00FF00u});
-    }
-    std::string displayLine() const override { return "Fire " + std::to_string(m_number); }
-
-private:
-    std::uint32_t m_number;
-};
+// A fire generator as the list names it.
+std::unique_ptr<support::FixedGenerator> fire(std::uint32_t number)
+{
+    return std::make_unique<support::FixedGenerator>(number, "Fire " + std::to_string(number));
+}
 
 class PropertiesDialog : public testing::Test {
 protected:
@@ -143,7 +135,7 @@ protected:
 
 TEST_F(PropertiesDialog, OpensOnTheRecordAndCancelKeepsIt)
 {
-    context.scene.textureGenerators[3] = std::make_unique<Generator>(7);
+    context.scene.textureGenerators[3] = fire(7);
     scene::setProceduralTexture(cube->material, 7);
     cube->material.tileU = 2.5f;
     cube->material.wrapType = scene::wrapSphere;
@@ -181,7 +173,7 @@ TEST_F(PropertiesDialog, OpensOnTheRecordAndCancelKeepsIt)
 
 TEST_F(PropertiesDialog, OkWaitsForTilesUpTo3000ThenAppliesTheControls)
 {
-    context.scene.textureGenerators[0] = std::make_unique<Generator>(12);
+    context.scene.textureGenerators[0] = fire(12);
     bool stayedOpen = false;
     QString keptText;
     bool closed = false;
